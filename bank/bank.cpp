@@ -1,0 +1,103 @@
+#include "bank/bank.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "console/error.hpp"
+#include "console/item_reader.hpp"
+
+namespace bank {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fit(std::string_view s, std::size_t width) {
+  std::string r(s.substr(0, std::min(s.size(), width)));
+  r.resize(width, ' ');
+  return r;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+index_record parse_record(std::string_view b) {
+  std::string padded(b.substr(0, std::min(b.size(), record_size)));
+  padded.resize(record_size, '\0');
+  return {padded.substr(0, title_width), padded.substr(title_width, number_width),
+          padded.substr(title_width + number_width, count_width)};
+}
+
+std::string format_record(const index_record& r) {
+  return fit(r.title, title_width) + fit(r.number, number_width) + fit(r.count, count_width);
+}
+
+subject_index subject_index::load(const fs::path& folder, std::string_view bank_name) {
+  subject_index ix;
+  ix.path_ = resolve(folder, index_file_name(bank_name));
+  std::error_code ec;
+  if (fs::is_regular_file(ix.path_, ec)) {
+    ix.bytes_ = console::read_file_bytes(ix.path_.string());
+    ix.exists_ = true;
+  }
+  return ix;
+}
+
+index_record subject_index::read_record(std::size_t n) const {
+  const std::size_t at = (n - 1) * record_size;
+  if (n == 0 || at >= bytes_.size()) return parse_record({});
+  return parse_record(std::string_view(bytes_).substr(at, record_size));
+}
+
+std::string index_file_name(std::string_view bank_name) { return std::string(bank_name) + ".LST"; }
+
+std::string question_file_name(std::string_view bank_name, std::string_view topic_text,
+                               std::string_view part_text) {
+  return std::string(bank_name) + "Q" + std::string(topic_text) + "." + std::string(part_text);
+}
+
+fs::path resolve(const fs::path& folder, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+    throw console::program_error("not a bank file name: " + std::string(name));
+  const fs::path exact = folder / std::string(name);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (same_ignoring_case(entry, name)) return it->path();
+  }
+  return exact;
+}
+
+question_record filler_record() { return {"mc 4", "NO QUESTION", {}, "0"}; }
+
+std::string written_form(const std::array<question_record, 10>& slots) {
+  std::string out;
+  const auto item = [&out](std::string_view s) {
+    out += '"';
+    out += s;
+    out += "\",";
+  };
+  for (const auto& q : slots) {
+    item(q.type);
+    item(q.text);
+    for (const auto& c : q.choices) item(c);
+    item(q.answer);
+  }
+  out += "EOF\r\n";
+  return out;
+}
+
+bool writable_item(std::string_view item) {
+  return item.find('"') == std::string_view::npos && item.find('\x1a') == std::string_view::npos;
+}
+
+}  // namespace bank

@@ -1,0 +1,68 @@
+#pragma once
+// The bank on disk: the subject index of 64-byte records and the question files it names.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace bank {
+
+constexpr std::size_t record_size = 64;
+constexpr std::size_t title_width = 60;
+constexpr std::size_t number_width = 3;
+constexpr std::size_t count_width = 1;
+
+struct index_record {
+  std::string title;   // 60 bytes, padding kept
+  std::string number;  // 3 bytes
+  std::string count;   // 1 byte
+};
+
+// Splits and joins records; a field is cut or blank-padded to its width.
+index_record parse_record(std::string_view bytes64);
+std::string format_record(const index_record& r);
+
+// The index file held in memory. A missing file reads as empty; records past the end read as
+// bytes 0, so an empty index is a header without digits: no topics.
+class subject_index {
+ public:
+  static subject_index load(const std::filesystem::path& folder, std::string_view bank_name);
+  index_record read_record(std::size_t n) const;  // 1-based
+  std::size_t record_count() const { return bytes_.size() / record_size; }
+  const std::filesystem::path& path() const { return path_; }
+  bool exists() const { return exists_; }
+
+ private:
+  std::filesystem::path path_;
+  std::string bytes_;
+  bool exists_ = false;
+};
+
+std::string index_file_name(std::string_view bank_name);  // "TALVO.LST"
+std::string question_file_name(std::string_view bank_name, std::string_view topic_text,
+                               std::string_view part_text);
+
+// Bank files are named in upper case, but banks copied from other systems often carry
+// lower-case names: the exact name wins, otherwise the one entry of the folder whose name
+// matches ignoring letter case. The name must be a plain file name; nothing outside the folder
+// is ever reached.
+std::filesystem::path resolve(const std::filesystem::path& folder, std::string_view name);
+
+struct question_record {
+  std::string type;
+  std::string text;
+  std::array<std::string, 6> choices;
+  std::string answer;
+};
+
+// The filler that stands in an empty slot of a written file.
+question_record filler_record();
+
+// A question file in the written form: ten records, every item quoted, then EOF and CR LF.
+std::string written_form(const std::array<question_record, 10>& slots);
+
+// True when the written form can carry the item unchanged: no double quote, no byte 26.
+bool writable_item(std::string_view item);
+
+}  // namespace bank

@@ -1,0 +1,61 @@
+#include "console/item_reader.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "console/error.hpp"
+
+namespace console {
+
+item_reader::item_reader(std::string bytes) : data_(std::move(bytes)) {
+  const auto eof = data_.find('\x1a');
+  if (eof != std::string::npos) data_.resize(eof);
+  // Byte 0 is dropped wherever it stands.
+  std::erase(data_, '\0');
+}
+
+std::string item_reader::read_item() {
+  if (at_end()) throw program_error("input past end of file");
+  const auto n = data_.size();
+  while (pos_ < n && (data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n')) ++pos_;
+  std::string item;
+  if (pos_ < n && data_[pos_] == '"') {
+    ++pos_;
+    const auto close = data_.find('"', pos_);
+    const auto stop = (close == std::string::npos) ? n : close;
+    item = data_.substr(pos_, stop - pos_);
+    pos_ = (close == std::string::npos) ? n : close + 1;
+    while (pos_ < n && data_[pos_] == ' ') ++pos_;
+    if (pos_ < n && data_[pos_] == ',') {
+      ++pos_;
+    } else if (pos_ < n && data_[pos_] == '\r') {
+      ++pos_;
+      if (pos_ < n && data_[pos_] == '\n') ++pos_;
+    }
+    return item;
+  }
+  while (pos_ < n && data_[pos_] != ',' && data_[pos_] != '\r') {
+    if (data_[pos_] != '\n') item += data_[pos_];
+    ++pos_;
+  }
+  if (pos_ < n && data_[pos_] == ',') {
+    ++pos_;
+  } else if (pos_ < n && data_[pos_] == '\r') {
+    ++pos_;
+    if (pos_ < n && data_[pos_] == '\n') ++pos_;
+  }
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  return item;
+}
+
+std::string read_file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw program_error("cannot open " + path);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) throw program_error("cannot read " + path);
+  return ss.str();
+}
+
+}  // namespace console

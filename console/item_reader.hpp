@@ -1,0 +1,25 @@
+#pragma once
+// Text files item by item, the way the bank files are read, and the plain sequential writer.
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class item_reader {
+ public:
+  // Takes the whole file's bytes; a byte 26 ends the file there.
+  explicit item_reader(std::string bytes);
+
+  bool at_end() const { return pos_ >= data_.size(); }
+  // The next item; raises program_error when the file is already at its end.
+  std::string read_item();
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+// Reads a whole file into memory; raises program_error naming the file when it cannot.
+std::string read_file_bytes(const std::string& path);
+
+}  // namespace console

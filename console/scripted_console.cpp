@@ -1,0 +1,86 @@
+#include "console/scripted_console.hpp"
+
+#include "console/cp437.hpp"
+
+namespace console {
+
+void scripted_console::type(std::string_view bytes) {
+  for (const char c : bytes) keys_.emplace_back(1, c);
+}
+
+void scripted_console::sound(number frequency, number duration) {
+  tones_.push_back({to_int(frequency), duration});
+}
+
+std::string scripted_console::next_key(bool block) {
+  if (block) ++key_waits_;
+  if (keys_.empty()) {
+    if (block) throw script_exhausted();
+    return {};
+  }
+  std::string k = std::move(keys_.front());
+  keys_.pop_front();
+  return k;
+}
+
+std::string utf8_of(char32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    s += static_cast<char>(0xC0 | (cp >> 6));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    s += static_cast<char>(0xE0 | (cp >> 12));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    s += static_cast<char>(0xF0 | (cp >> 18));
+    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return s;
+}
+
+std::string scripted_console::row_text(int row) const {
+  std::string bytes = screen_.row_bytes(row);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  std::string out;
+  for (const char c : bytes) out += utf8_of(cp437_glyph(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string scripted_console::text_dump() const {
+  std::string out;
+  for (int r = 1; r <= screen_rows; ++r) {
+    for (const char c : screen_.row_bytes(r))
+      out += utf8_of(cp437_glyph(static_cast<unsigned char>(c)));
+    if (r < screen_rows) out += '\n';
+  }
+  return out;
+}
+
+std::string scripted_console::attribute_row(int row) const {
+  static constexpr char hex[] = "0123456789abcdefghijklmnopqrstuv";
+  std::string out;
+  for (int c = 1; c <= screen_columns; ++c) {
+    const cell& k = screen_.at(row, c);
+    out += hex[k.foreground & 31];
+    out += hex[k.background & 15];
+  }
+  return out;
+}
+
+number scripted_random::next() {
+  ++used_;
+  if (draws_.empty()) {
+    if (has_fallback_) return fallback_;
+    throw std::runtime_error("the random script ran out");
+  }
+  const number r = draws_.front();
+  draws_.pop_front();
+  return r;
+}
+
+}  // namespace console

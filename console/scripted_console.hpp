@@ -1,0 +1,83 @@
+#pragma once
+// A console for tests and fuzzing: keys come from a script, tones and the screen are recorded.
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/random.hpp"
+
+namespace console {
+
+struct tone {
+  int frequency;
+  float duration;
+  bool operator==(const tone&) const = default;
+};
+
+// Raised when a program waits for a key the script does not have: a test fails with this
+// message instead of hanging.
+class script_exhausted : public std::runtime_error {
+ public:
+  script_exhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+};
+
+class scripted_console final : public console_base {
+ public:
+  // Appends key texts; a plain string adds one key per byte.
+  void type(std::string_view bytes);
+  void key(std::string key_text) { keys_.push_back(std::move(key_text)); }
+  void line(std::string_view text) {  // a typed line and its Enter
+    type(text);
+    key("\r");
+  }
+  std::size_t keys_left() const { return keys_.size(); }
+
+  void sound(number frequency, number duration) override;
+  double time_of_day() override { return clock_; }
+  void set_time_of_day(double t) { clock_ = t; }
+
+  const std::vector<tone>& tones() const { return tones_; }
+  void clear_tones() { tones_.clear(); }
+  int key_waits() const { return key_waits_; }
+
+  // The screen as 25 UTF-8 lines, trailing blanks kept, joined with '\n'.
+  std::string text_dump() const;
+  std::string row_text(int row) const;  // one row, UTF-8, trailing blanks removed
+  // One row of attributes: for each cell a foreground hex digit (blink as a trailing '+' is
+  // not shown here) and a background hex digit, "fb" pairs.
+  std::string attribute_row(int row) const;
+
+ protected:
+  std::string next_key(bool block) override;
+
+ private:
+  std::deque<std::string> keys_;
+  std::vector<tone> tones_;
+  double clock_ = 43200.0;
+  int key_waits_ = 0;
+};
+
+// Draws from a fixed list; running out is a test failure, not a hang.
+class scripted_random final : public random_source {
+ public:
+  scripted_random() = default;
+  scripted_random(std::initializer_list<number> draws) : draws_(draws) {}
+  void add(number r) { draws_.push_back(r); }
+  // When set, draws past the end of the script return this value instead of failing.
+  void set_fallback(number r) { fallback_ = r; has_fallback_ = true; }
+  number next() override;
+  std::size_t used() const { return used_; }
+  std::size_t left() const { return draws_.size(); }
+
+ private:
+  std::deque<number> draws_;
+  number fallback_ = 0;
+  bool has_fallback_ = false;
+  std::size_t used_ = 0;
+};
+
+std::string utf8_of(char32_t cp);
+
+}  // namespace console

@@ -1,0 +1,204 @@
+#include "console/text.hpp"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/error.hpp"
+
+namespace console {
+
+namespace {
+
+constexpr std::size_t max_string = 32767;
+
+void check_size(std::size_t n) {
+  if (n > max_string) throw program_error("string too long");
+}
+
+std::size_t count_arg(number n, const char* op) {
+  const int v = to_int(n);
+  if (v < 0) throw program_error(std::string("illegal function call in ") + op);
+  return static_cast<std::size_t>(v);
+}
+
+}  // namespace
+
+int to_int(number x) {
+  if (!std::isfinite(x) || x < -32768.5f || x >= 32767.5f) throw program_error("overflow");
+  // nearbyint honours the current rounding mode, which is round-to-nearest-even by default.
+  const float r = std::nearbyint(x);
+  return static_cast<int>(r);
+}
+
+number floor_of(number x) { return std::floor(x); }
+
+std::string number_text(number x) {
+  std::string sign = (x < 0) ? "-" : " ";
+  const float a = std::fabs(x);
+  if (a == 0.0f) return " 0";
+  if (std::isnan(a) || std::isinf(a)) return sign + "0";
+  // Seven significant digits, as single precision carries.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(a));
+  // buf: d.dddddde[+-]xx
+  std::string digits;
+  digits += buf[0];
+  for (int i = 2; i < 8; ++i) digits += buf[i];
+  const int exp10 = std::atoi(buf + 9);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int nd = static_cast<int>(digits.size());
+  if (exp10 >= 7 || exp10 < -8) {
+    std::string m = digits.substr(0, 1);
+    if (nd > 1) m += "." + digits.substr(1);
+    char e[16];
+    std::snprintf(e, sizeof e, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    return sign + m + e;
+  }
+  std::string out;
+  if (exp10 >= 0) {
+    if (nd <= exp10 + 1) {
+      out = digits + std::string(static_cast<std::size_t>(exp10 + 1 - nd), '0');
+    } else {
+      out = digits.substr(0, static_cast<std::size_t>(exp10 + 1)) + "." +
+            digits.substr(static_cast<std::size_t>(exp10 + 1));
+    }
+  } else {
+    out = "." + std::string(static_cast<std::size_t>(-exp10 - 1), '0') + digits;
+  }
+  return sign + out;
+}
+
+number number_value(std::string_view text) {
+  std::size_t i = 0;
+  const auto skippable = [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  };
+  const auto skip = [&] {
+    while (i < text.size() && skippable(static_cast<unsigned char>(text[i]))) ++i;
+  };
+  skip();
+  if (i + 1 < text.size() && text[i] == '&') {
+    const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    if (k == 'H' || k == 'O') {
+      const int base = (k == 'H') ? 16 : 8;
+      long v = 0;
+      for (std::size_t j = i + 2; j < text.size(); ++j) {
+        const int c = std::toupper(static_cast<unsigned char>(text[j]));
+        int d = -1;
+        if (c >= '0' && c <= '9') d = c - '0';
+        if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        if (d < 0 || d >= base) break;
+        v = v * base + d;
+        if (v > 0xFFFFF) break;
+      }
+      // Like a 16-bit integer constant: values past 32767 wrap negative.
+      v &= 0xFFFF;
+      if (v > 32767) v -= 65536;
+      return static_cast<number>(v);
+    }
+  }
+  std::string s;  // a clean copy for strtod
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) s += text[i++];
+  bool digits = false, point = false;
+  for (;;) {
+    skip();
+    if (i >= text.size()) break;
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      s += c;
+      digits = true;
+      ++i;
+    } else if (c == '.' && !point) {
+      s += c;
+      point = true;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  skip();
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string e = "e";
+    while (j < text.size() && skippable(static_cast<unsigned char>(text[j]))) ++j;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) e += text[j++];
+    bool ed = false;
+    for (;;) {
+      while (j < text.size() && skippable(static_cast<unsigned char>(text[j]))) ++j;
+      if (j >= text.size() || text[j] < '0' || text[j] > '9') break;
+      if (e.size() < 8) e += text[j];
+      ed = true;
+      ++j;
+    }
+    if (ed) s += e;
+  }
+  const double v = std::strtod(s.c_str(), nullptr);
+  if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return v < 0 ? -3.4e38f : 3.4e38f;
+  return static_cast<number>(v);
+}
+
+std::string left(std::string_view s, number n) {
+  const std::size_t k = count_arg(n, "left");
+  return std::string(s.substr(0, std::min(k, s.size())));
+}
+
+std::string right(std::string_view s, number n) {
+  const std::size_t k = count_arg(n, "right");
+  if (k >= s.size()) return std::string(s);
+  return std::string(s.substr(s.size() - k));
+}
+
+std::string mid(std::string_view s, number start) {
+  const int st = to_int(start);
+  if (st < 1) throw program_error("illegal function call in mid");
+  const auto b = static_cast<std::size_t>(st - 1);
+  if (b >= s.size()) return {};
+  return std::string(s.substr(b));
+}
+
+std::string mid(std::string_view s, number start, number len) {
+  const int st = to_int(start);
+  const std::size_t k = count_arg(len, "mid");
+  if (st < 1) throw program_error("illegal function call in mid");
+  const auto b = static_cast<std::size_t>(st - 1);
+  if (b >= s.size()) return {};
+  return std::string(s.substr(b, k));
+}
+
+number length(std::string_view s) { return static_cast<number>(s.size()); }
+
+std::string char_of(number code) {
+  const int c = to_int(code);
+  if (c < 0 || c > 255) throw program_error("illegal function call in char");
+  return std::string(1, static_cast<char>(static_cast<unsigned char>(c)));
+}
+
+number code(std::string_view s) {
+  if (s.empty()) throw program_error("illegal function call in code");
+  return static_cast<number>(static_cast<unsigned char>(s[0]));
+}
+
+std::string repeat(number n, number c) {
+  const std::size_t k = count_arg(n, "repeat");
+  const int b = to_int(c);
+  if (b < 0 || b > 255) throw program_error("illegal function call in repeat");
+  check_size(k);
+  return std::string(k, static_cast<char>(static_cast<unsigned char>(b)));
+}
+
+std::string concat(std::string_view a, std::string_view b) {
+  check_size(a.size() + b.size());
+  std::string r(a);
+  r += b;
+  return r;
+}
+
+std::optional<unsigned char> byte_at(std::string_view s, std::size_t i) {
+  if (i < 1 || i > s.size()) return std::nullopt;
+  return static_cast<unsigned char>(s[i - 1]);
+}
+
+}  // namespace console

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer) and runs
+# every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/setup.sh build
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+scripts/setup.sh build-asan -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -1,0 +1,309 @@
+#include <cctype>
+
+#include "bank/bank.hpp"
+#include "console/error.hpp"
+#include "quiz/operations.hpp"
+
+namespace quiz {
+
+using console::number_text;
+using console::number_value;
+using console::right;
+
+namespace {
+
+step run_step(quiz_state& s, step st) {
+  switch (st) {
+    case step::start_program: return start_program(s);
+    case step::return_to_menu: return return_to_menu(s);
+    case step::show_title_and_menu: return show_title_and_menu(s);
+    case step::start_quiz: return start_quiz(s);
+    case step::next_question: return next_question(s);
+    case step::show_question: return show_question(s);
+    case step::print_question_header: return print_question_header(s);
+    case step::dispatch_question: return dispatch_question(s);
+    case step::ask_true_false: return ask_true_false(s);
+    case step::ask_choice_question: return ask_choice_question(s);
+    case step::ask_list_question: return ask_list_question(s);
+    case step::ask_typed_question: return ask_typed_question(s, false);
+    case step::ask_typed_list_question: return ask_typed_question(s, true);
+    case step::end_of_question: return end_of_question(s, true);
+    case step::end_of_unasked_question: return end_of_question(s, false);
+    case step::end_uncounted: return end_uncounted(s);
+    case step::check_quiz_length: return check_quiz_length(s);
+    case step::show_summary: return show_summary(s);
+    case step::error_exit: return error_exit(s);
+    case step::end_program: return end_program(s);
+    case step::finished: break;
+  }
+  return step::finished;
+}
+
+// The subject letter's topics: titles that start with it, ignoring case and leading blanks.
+bool title_starts_with(std::string_view title, char letter) {
+  std::size_t i = 0;
+  while (i < title.size() && title[i] == ' ') ++i;
+  return i < title.size() &&
+         std::toupper(static_cast<unsigned char>(title[i])) ==
+             std::toupper(static_cast<unsigned char>(letter));
+}
+
+}  // namespace
+
+int run_quiz(quiz_state& s) {
+  step st = step::start_program;
+  while (st != step::finished) {
+    try {
+      st = run_step(s, st);
+    } catch (const continue_with& c) {
+      st = c.next;
+    } catch (const console::program_error& e) {
+      // A failure inside the error exit itself must not loop: end at once.
+      if (st == step::error_exit || st == step::end_program) return 1;
+      s.error_reason = e.what();
+      st = step::error_exit;
+    }
+  }
+  return s.error_reason.empty() ? 0 : 1;
+}
+
+step start_program(quiz_state& s) {
+  // The generator was seeded from the time of day when it was made; the rest of start-up
+  // follows in its order.
+  s.con.function_key_line_off();
+  s.score_total = 0;
+  s.score_maximum = 0;
+  s.questions_done = 0;
+  s.sound_on = 0;
+  s.background_colour = 7;
+  s.menu_colour = s.rng.draw(5, 2);
+  s.bank_name = "TALVO";
+  s.points_table = {0, 10, 9, 8, 7, 6, 4, 0};
+  s.three_line_breaks = std::string(3, '\r');
+  s.con.clear_screen();
+  s.text_colour = 6;
+  normalise_colours(s);
+  build_file_table(s);
+  return step::return_to_menu;
+}
+
+void build_file_table(quiz_state& s) {
+  for (auto& n : s.question_file_names) n.clear();
+  for (auto& t : s.question_file_titles) t.clear();
+  int entry = 0;
+  // The quiz only reads the bank: a missing index reads as no topics and is not created.
+  const auto index = bank::subject_index::load(s.bank_folder, s.bank_name);
+  s.index_found = index.exists();
+  const number topics = number_value(index.read_record(1).number);
+  for (int i = 1; i <= static_cast<int>(topics); ++i) {
+    ++entry;
+    if (entry > max_files)
+      throw console::program_error("the subject index lists more than 250 question files");
+    const auto rec = index.read_record(static_cast<std::size_t>(i) + 1);
+    const number v = number_value(rec.number);
+    const std::string nt = number_text(v);
+    const std::string topic_text = right(nt, v <= 9 ? 1 : (v <= 99 ? 2 : 3));
+    std::string title = rec.title;
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const std::string count_text = rec.count == "0" ? "10" : rec.count;
+    const int count = static_cast<int>(number_value(count_text));
+    const auto put = [&](const std::string& part) {
+      if (entry > max_files)
+        throw console::program_error("the subject index lists more than 250 question files");
+      s.question_file_names[static_cast<std::size_t>(entry)] =
+          bank::question_file_name(s.bank_name, topic_text, part);
+      s.question_file_titles[static_cast<std::size_t>(entry)] = title;
+    };
+    if (count == 1) {
+      put("1");
+    } else {
+      for (int p = 1; p <= count; ++p) {
+        if (p > 1) ++entry;
+        put(number_text(static_cast<number>(p)).substr(1));
+      }
+    }
+  }
+  s.con.print_text("", true);
+  s.question_file_count = entry;
+  s.con.print_text("", true);
+}
+
+void print_score_percent(quiz_state& s) {
+  if (s.score_maximum <= 1) return;
+  s.con.print_text("       SCORE: ");
+  s.con.print_number(console::floor_of(s.score_total * 100 / s.score_maximum));
+  s.con.print_text("% ");
+}
+
+void wrong_choice_tone(quiz_state& s) {
+  if (s.sound_on == 1) s.con.sound(static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))), 4);
+}
+
+void beep(quiz_state& s, number frequency, number duration) {
+  if (s.sound_on == 1) s.con.sound(frequency, duration);
+}
+
+step error_exit(quiz_state& s) {
+  s.con.print_text(s.three_line_breaks);
+  s.con.print_text(">ERROR IN PROGRAM...", true);
+  if (!s.error_reason.empty()) s.con.print_text(" " + s.error_reason, true);
+  return step::end_program;
+}
+
+step end_program(quiz_state& s) {
+  s.con.print_text("", true);
+  s.con.set_colour(7, 0, 0);
+  s.con.wait_key();
+  return step::finished;
+}
+
+// The menu.
+
+step return_to_menu(quiz_state& s) {
+  if (s.menu_colour == s.background_colour) s.menu_colour = 0;
+  if (s.question_file_names[1].empty()) {
+    s.question_mode = "NO TS";
+    s.con.clear_screen();
+    s.con.print_text(" DATA FILES NOT PRESENT", true);
+    s.con.print_text("", true);
+    const std::string index_name = bank::index_file_name(s.bank_name);
+    s.con.print_text(s.index_found
+                         ? " The subject index " + index_name + " lists no question files."
+                         : " No subject index " + index_name + " in this folder.",
+                     true);
+    return step::end_program;
+  }
+  s.question_mode = "NULL";
+  if (s.score_maximum != 0) {
+    s.text_colour = 7;
+    normalise_colours(s);
+    print_score_percent(s);
+    s.text_colour = s.menu_colour;
+    normalise_colours(s);
+  }
+  return step::show_title_and_menu;
+}
+
+step show_title_and_menu(quiz_state& s) {
+  auto& c = s.con;
+  c.print_text(s.three_line_breaks);
+  c.print_text(s.three_line_breaks, true);
+  const std::string bar(39, static_cast<char>(178));
+  c.print_text(bar, true);
+  c.print_text("   BIOCHEMISTRY DRILL - practice questions", true);
+  c.print_text("   Questions read from the bank in this folder", true);
+  c.print_text(bar, true);
+  c.print_text(" Press <R> for Random Questions", true);
+  c.print_text("       <A> for Amino Acids", true);
+  c.print_text("       <E> for Enzymes and Proteins", true);
+  c.print_text("       <F> for Fatty Acids", true);
+  c.print_text("       <H> for Hormones and Neurotransmitters", true);
+  c.print_text("       <L> for Laboratory Biochemistry", true);
+  c.print_text("       <N> for Nucleic Acids", true);
+  c.print_text("       <P> for Physical Biochemistry", true);
+  for (;;) {
+    const std::string k = c.wait_key();
+    if (k.size() != 1) continue;
+    const char ch = k[0];
+    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (std::string_view("AEFHLNP").find(up) != std::string_view::npos && std::isalpha(static_cast<unsigned char>(ch))) {
+      s.menu_choice = k;
+      return step::start_quiz;
+    }
+    if (ch == 27) return step::show_summary;
+    if (up == 'R') {
+      s.menu_choice = "4";
+      return step::start_quiz;
+    }
+  }
+}
+
+// The quiz loop.
+
+step start_quiz(quiz_state& s) {
+  auto& c = s.con;
+  c.clear_screen();
+  c.locate(23, 1);
+  c.print_text("Press ESC when you want to stop", true);
+  s.quiz_length = 99;
+  c.print_text(" The < and > keys will change background color", true);
+  s.question_number = 0;
+  s.separator_colour = s.rng.draw(12, 2);
+  if (s.separator_colour == s.background_colour) ++s.separator_colour;
+  if (s.menu_choice == "4") {
+    c.print_text(std::string(30, '*'));
+    c.print_text("  RANDOM QUIZ  ");
+    c.print_text(std::string(30, '*'), true);
+  }
+  // A subject quiz draws from its letter's topics; a letter no topic starts with keeps the
+  // whole bank.
+  s.quiz_files.clear();
+  if (s.menu_choice != "4") {
+    for (int k = 1; k <= s.question_file_count; ++k) {
+      if (title_starts_with(s.question_file_titles[static_cast<std::size_t>(k)], s.menu_choice[0]))
+        s.quiz_files.push_back(k);
+    }
+  }
+  if (s.quiz_files.empty()) {
+    for (int k = 1; k <= s.question_file_count; ++k) s.quiz_files.push_back(k);
+  }
+  clear_question_set(s);
+  return step::next_question;
+}
+
+step next_question(quiz_state& s) {
+  ++s.question_number;
+  // A bank whose files hold no questions would be re-picked for ever; after this many
+  // rejections in a row the last pick stands (its empty slot then just uses up the number).
+  constexpr int max_rejections = 10000;
+  for (int tries = 1;; ++tries) {
+    const int pick = s.rng.draw(static_cast<number>(s.quiz_files.size()), 1);
+    const auto k = static_cast<std::size_t>(s.quiz_files[static_cast<std::size_t>(pick - 1)]);
+    s.question_file_name = s.question_file_names[k];
+    s.topic_title = s.question_file_titles[k];
+    s.question_slot = s.rng.draw(static_cast<number>(s.loaded_question_count), 1);
+    if (load_question_file(s) || tries >= max_rejections) break;
+  }
+  return step::show_question;
+}
+
+step end_of_question(quiz_state& s, bool asked) {
+  finish_question(s, asked);
+  strip_question_label(s);
+  print_separator_line(s, true);
+  return step::check_quiz_length;
+}
+
+step end_uncounted(quiz_state& s) {
+  strip_question_label(s);
+  print_separator_line(s, true);
+  return step::check_quiz_length;
+}
+
+step check_quiz_length(quiz_state& s) {
+  if (s.question_number < s.quiz_length) return step::next_question;
+  if (s.questions_done == 0) return step::return_to_menu;
+  s.question_mode = "PICK S";
+  s.con.print_text("", true);
+  s.con.print_text("", true);
+  return step::return_to_menu;
+}
+
+step show_summary(quiz_state& s) {
+  auto& c = s.con;
+  c.locate(24, 1);
+  c.print_text(std::string(240, ' '));
+  c.locate(24, 1);
+  c.print_text(std::string(160, ' '));
+  c.locate(23, 1);
+  if (s.questions_done < 2) c.print_text(">THANKS FOR LOOKING AT THIS PROGRAM", true);
+  if (s.questions_done > 1) {
+    c.print_text(">YOU REVIEWED");
+    c.print_number(static_cast<number>(s.questions_done));
+    c.print_text("QUESTIONS", true);
+  }
+  print_score_percent(s);
+  return step::end_program;
+}
+
+}  // namespace quiz

@@ -1,0 +1,203 @@
+#include <algorithm>
+
+#include "bank/bank.hpp"
+#include "console/error.hpp"
+#include "console/item_reader.hpp"
+#include "quiz/operations.hpp"
+
+namespace quiz {
+
+using console::number_value;
+
+void clear_question_set(quiz_state& s) {
+  for (int i = 1; i <= 9; ++i) s.tried_at[static_cast<std::size_t>(i)] = 0;
+  for (std::size_t q = 1; q <= 10; ++q) {
+    auto& slot = s.question_set[q];
+    slot.slot_text = "NO QUESTION";
+    slot.slot_answer = "1";
+    slot.slot_type = "T/F";
+    for (auto& c : slot.slot_choice) c.clear();
+  }
+}
+
+namespace {
+
+std::string star_choice(std::string c) {
+  if (c.empty() || c[0] != '*') return c;
+  if (c == "*a") return "All of these";
+  if (c == "*n") return "None of these";
+  if (c == "*2") return "Two of these";
+  if (c == "*3") return "Three of these";
+  return c + " of these";
+}
+
+bool is_no_question(std::string_view t) { return t.empty() || upper_case(t) == "NO QUESTION"; }
+
+}  // namespace
+
+bool load_question_file(quiz_state& s) {
+  const auto path = bank::resolve(s.bank_folder, s.question_file_name);
+  console::item_reader in(console::read_file_bytes(path.string()));
+  s.loaded_question_count = 10;
+  const auto read = [&](std::string& into) {
+    try {
+      into = in.read_item();
+    } catch (const console::program_error&) {
+      throw console::program_error(s.question_file_name + " ends before its end marker");
+    }
+  };
+  bool short_file = false;
+  for (int q = 1; q <= 10 && !short_file; ++q) {
+    auto& slot = s.question_set[static_cast<std::size_t>(q)];
+    read(slot.slot_type);
+    if (in.at_end()) {
+      s.loaded_question_count = q - 1;
+      short_file = true;
+      break;
+    }
+    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
+    read(slot.slot_text);
+    if (slot.slot_text.size() <= 12 && upper_case(slot.slot_text) == "NO QUESTION") {
+      s.loaded_question_count = q - 1;
+      short_file = true;
+      break;
+    }
+    for (std::size_t c = 1; c <= 6; ++c) {
+      read(slot.slot_choice[c]);
+      slot.slot_choice[c] = star_choice(std::move(slot.slot_choice[c]));
+    }
+    read(slot.slot_answer);
+  }
+  if (short_file) {
+    const number r = s.rng.next();
+    if (!(r <= static_cast<number>(s.loaded_question_count) / 9.0f)) return false;
+  }
+  if (s.menu_choice != "4") {
+    s.quiz_length = s.loaded_question_count;
+    s.con.print_text("", true);
+  }
+  return true;
+}
+
+step show_question(quiz_state& s) {
+  strip_question_label(s);
+  return print_question_header(s);
+}
+
+void strip_question_label(quiz_state& s) {
+  auto& t = s.slot().slot_text;
+  if (t.size() < 2 || t[1] != ':') return;
+  std::size_t i = s.bank_name.size() + 8;
+  if (i <= t.size() && t[i - 1] == ':') ++i;
+  // A text too short for its label is a damaged record: the error exit names it.
+  if (t.size() < i) throw console::program_error("question label too short in " + s.question_file_name);
+  s.question_file_name = t.substr(0, i - 2);
+  t = t.substr(i);
+}
+
+step print_question_header(quiz_state& s) {
+  auto& slot = s.slot();
+  auto& c = s.con;
+  if (is_no_question(slot.slot_text)) return step::check_quiz_length;
+  if (slot.slot_text[0] >= 'a' && slot.slot_text[0] <= 'z') slot.slot_text[0] = static_cast<char>(slot.slot_text[0] - 32);
+  s.wrap_text = slot.slot_text;
+  std::size_t sum = slot.slot_text.size();
+  for (std::size_t k = 1; k <= 6; ++k) sum += slot.slot_choice[k].size();
+  if (sum >= 799) {
+    if (slot.slot_text.size() < 248) {
+      c.print_text("Q#" + console::number_text(static_cast<number>(s.question_number)) + ". ");
+    }
+  } else {
+    c.print_text(">");
+    c.print_text("Question ");
+    c.print_number(static_cast<number>(s.question_number));
+    c.print_text("   ");
+    if (s.topic_title.size() < 63) print_score_percent(s);
+    c.print_text("", true);
+  }
+  return dispatch_question(s);
+}
+
+step dispatch_question(quiz_state& s) {
+  s.choice_count = 1;
+  build_remarks(s);
+  s.attempt_number = 1;
+  s.first_attempt = 2;
+  const std::string& type = s.slot().slot_type;
+  if (type.starts_with("T/F")) return step::ask_true_false;
+  if (type == "MATCHING" || type == "HANGMAN") return step::end_of_unasked_question;
+  if (type == "LIST") return step::ask_list_question;
+  if (type == "PAGE") {
+    s.question_mode = "PAGE";
+    s.fill_in_prompt = "YES";
+    return step::ask_typed_question;
+  }
+  // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
+  if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) {
+    s.con.print_text(">This data requires a later version quiz program", true);
+    s.con.print_text("", true);
+    return step::end_uncounted;
+  }
+  return step::ask_choice_question;
+}
+
+void print_wrapped(quiz_state& s) {
+  auto& c = s.con;
+  int indent = 0;
+  for (;;) {
+    const std::size_t n = s.wrap_text.size();
+    if (!s.wrap_text.empty() && s.wrap_text[0] == '[') {
+      indent = console::to_int(number_value(s.wrap_text.substr(1, 2)));
+      s.wrap_text.erase(0, std::min<std::size_t>(3, s.wrap_text.size()));
+      // Column prefixes past the usable width would leave no room for any text.
+      indent = std::clamp(indent, 0, 70);
+    }
+    if (static_cast<std::size_t>(78 - indent) > n) {
+      c.print_text(s.wrap_text);
+      return;
+    }
+    const auto w = static_cast<std::size_t>(78 - indent);
+    ++s.wrapped_line_count;
+    std::size_t k = std::min(w, s.wrap_text.size());
+    while (k > 0 && s.wrap_text[k - 1] != ' ') --k;
+    // A piece with no blank to break at is cut at the full width.
+    if (k == 0) k = std::min(w, s.wrap_text.size());
+    c.print_text(std::string_view(s.wrap_text).substr(0, k), true);
+    if (indent >= 2) c.tab_to(indent);
+    c.print_text("");
+    s.wrap_text.erase(0, k);
+    if (s.wrap_text.empty()) return;
+  }
+}
+
+void print_sentence(quiz_state& s) {
+  s.wrap_text += ".";
+  print_wrapped(s);
+}
+
+std::string convert_letter_case(std::string_view text, int direction, int all_letters) {
+  std::string r(text);
+  const char lo = direction > 0 ? 'A' : 'a';
+  const char hi = direction > 0 ? 'Z' : 'z';
+  const auto convert = [&](char& ch) {
+    if (ch >= lo && ch <= hi) ch = static_cast<char>(ch + 32 * direction);
+  };
+  if (all_letters == 1) {
+    for (char& ch : r) convert(ch);
+  } else {
+    // The opening letter of a sentence: leading quotes, brackets and blanks are passed over;
+    // a sentence that opens with a digit ("2 ATP ...") keeps its letters as they are.
+    for (char& ch : r) {
+      if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
+        convert(ch);
+        break;
+      }
+      if (ch >= '0' && ch <= '9') break;
+    }
+  }
+  return r;
+}
+
+std::string upper_case(std::string_view text) { return convert_letter_case(text, -1, 1); }
+
+}  // namespace quiz

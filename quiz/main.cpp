@@ -1,0 +1,6 @@
+#include <filesystem>
+
+#include "quiz/operations.hpp"
+
+// Wired to the real terminal once the terminal backend lands.
+int main() { return 0; }

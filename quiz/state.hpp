@@ -1,0 +1,135 @@
+#pragma once
+// The quiz program's one program-wide state, and the names of the steps its control passes
+// through. Every screen of the quiz reads and writes this state; it lives for the whole run.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/random.hpp"
+#include "console/text.hpp"
+
+namespace quiz {
+
+using console::number;
+
+// Each step does its work and names the step that follows; one driver loop runs them, so a run
+// of any number of questions uses constant stack.
+enum class step {
+  start_program,
+  return_to_menu,
+  show_title_and_menu,
+  start_quiz,
+  next_question,
+  show_question,
+  print_question_header,
+  dispatch_question,
+  ask_true_false,
+  ask_choice_question,
+  ask_list_question,
+  ask_typed_question,       // a page question: the passage is built from the choice fields
+  ask_typed_list_question,  // a list question: the passage lines are already set
+  end_of_question,          // counted, full value added to the maximum
+  end_of_unasked_question,  // counted as reviewed, nothing added to the maximum
+  end_uncounted,            // not a question kind: label, separator, next
+  check_quiz_length,
+  show_summary,
+  error_exit,
+  end_program,
+  finished,
+};
+
+// Thrown by the answer-key wait when a global key hands control elsewhere (ESC, M, the colour
+// keys): the driver loop catches it and continues with that step, so nothing nests.
+struct continue_with {
+  step next;
+};
+
+struct question_slot_data {
+  std::string slot_type;
+  std::string slot_text;
+  std::array<std::string, 7> slot_choice;  // 1 to 6
+  std::string slot_answer;
+};
+
+constexpr int max_files = 250;
+
+struct quiz_state {
+  quiz_state(console::console_base& c, console::random_source& r, std::filesystem::path folder)
+      : con(c), rng(r), bank_folder(std::move(folder)) {}
+
+  console::console_base& con;
+  console::random_source& rng;
+  std::filesystem::path bank_folder;
+
+  // Start-up and file table.
+  std::string bank_name;
+  std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
+  std::array<std::string, max_files + 1> question_file_titles;
+  int question_file_count = 0;
+  bool index_found = false;  // for the message when the bank has no question files
+
+  // The quiz.
+  std::string menu_choice;
+  std::string question_mode;
+  int question_number = 0;
+  int quiz_length = 0;
+  std::vector<int> quiz_files;  // file-table entries a quiz draws from
+  std::string question_file_name;
+  std::string topic_title;
+  std::array<question_slot_data, 11> question_set;  // 1 to 10
+  int question_slot = 0;
+  int loaded_question_count = 0;
+  int choice_count = 0;
+  int attempt_number = 0;
+  int first_attempt = 0;
+  std::string fill_in_prompt;
+
+  // Wrapped printing.
+  std::string wrap_text;
+  int wrapped_line_count = 0;
+
+  // Scoring and colours.
+  std::array<number, 8> points_table{};  // 1 to 7
+  number score_total = 0;
+  number score_maximum = 0;
+  int questions_done = 0;
+  int sound_on = 0;
+  int background_colour = 7;
+  int text_colour = 6;
+  int separator_colour = 0;
+  int menu_colour = 0;
+  std::string three_line_breaks;
+
+  // Answer-key wait.
+  int key_mode = 0;
+  std::string answer_key;
+
+  // Choice questions.
+  std::array<int, 10> tried_at{};  // 1 to 9
+  std::string typed_answer;
+  int choice_list_row = 0;
+  std::array<std::string, 19> wrong_remarks;  // 1 to 18
+  std::string true_filler;
+
+  // Typed questions.
+  std::array<std::string, 21> passage_lines;  // 1 to 20
+  int passage_line_count = 0;
+  bool list_mode = false;
+  int indent_style = 0;
+  int line_width = 0;
+  int blank_line = 0;
+  int blank_column = 0;
+  std::string answer_text;
+  std::string blank_text;
+  int chances_left = 0;
+  int message_row = 0;
+
+  // Why the error exit was taken, for its reason line.
+  std::string error_reason;
+
+  question_slot_data& slot() { return question_set[static_cast<std::size_t>(question_slot)]; }
+};
+
+}  // namespace quiz

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "console/error.hpp"
 
@@ -129,15 +130,19 @@ number number_value(std::string_view text) {
     for (;;) {
       while (j < text.size() && skippable(static_cast<unsigned char>(text[j]))) ++j;
       if (j >= text.size() || text[j] < '0' || text[j] > '9') break;
-      if (e.size() < 8) e += text[j];
+      // Leading zeros carry nothing; dropping them keeps the cap below from cutting real digits.
+      const bool leading_zero = text[j] == '0' && (e.size() == 1 || e.back() < '0');
+      if (!leading_zero && e.size() < 8) e += text[j];
       ed = true;
       ++j;
     }
     if (ed) s += e;
   }
-  const double v = std::strtod(s.c_str(), nullptr);
-  if (!std::isfinite(v) || std::fabs(v) > 3.4e38) return v < 0 ? -3.4e38f : 3.4e38f;
-  return static_cast<number>(v);
+  // Straight to single precision: going through double would round twice.
+  const float v = std::strtof(s.c_str(), nullptr);
+  if (std::isinf(v))
+    return v < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+  return v;
 }
 
 std::string left(std::string_view s, number n) {

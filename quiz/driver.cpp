@@ -14,27 +14,48 @@ namespace {
 
 step run_step(quiz_state& s, step st) {
   switch (st) {
-    case step::start_program: return start_program(s);
-    case step::return_to_menu: return return_to_menu(s);
-    case step::show_title_and_menu: return show_title_and_menu(s);
-    case step::start_quiz: return start_quiz(s);
-    case step::next_question: return next_question(s);
-    case step::show_question: return show_question(s);
-    case step::print_question_header: return print_question_header(s);
-    case step::dispatch_question: return dispatch_question(s);
-    case step::ask_true_false: return ask_true_false(s);
-    case step::ask_choice_question: return ask_choice_question(s);
-    case step::ask_list_question: return ask_list_question(s);
-    case step::ask_typed_question: return ask_typed_question(s, false);
-    case step::ask_typed_list_question: return ask_typed_question(s, true);
-    case step::end_of_question: return end_of_question(s, true);
-    case step::end_of_unasked_question: return end_of_question(s, false);
-    case step::end_uncounted: return end_uncounted(s);
-    case step::check_quiz_length: return check_quiz_length(s);
-    case step::show_summary: return show_summary(s);
-    case step::error_exit: return error_exit(s);
-    case step::end_program: return end_program(s);
-    case step::finished: break;
+    case step::start_program:
+      return start_program(s);
+    case step::return_to_menu:
+      return return_to_menu(s);
+    case step::show_title_and_menu:
+      return show_title_and_menu(s);
+    case step::start_quiz:
+      return start_quiz(s);
+    case step::next_question:
+      return next_question(s);
+    case step::show_question:
+      return show_question(s);
+    case step::print_question_header:
+      return print_question_header(s);
+    case step::dispatch_question:
+      return dispatch_question(s);
+    case step::ask_true_false:
+      return ask_true_false(s);
+    case step::ask_choice_question:
+      return ask_choice_question(s);
+    case step::ask_list_question:
+      return ask_list_question(s);
+    case step::ask_typed_question:
+      return ask_typed_question(s, false);
+    case step::ask_typed_list_question:
+      return ask_typed_question(s, true);
+    case step::end_of_question:
+      return end_of_question(s, true);
+    case step::end_of_unasked_question:
+      return end_of_question(s, false);
+    case step::end_uncounted:
+      return end_uncounted(s);
+    case step::check_quiz_length:
+      return check_quiz_length(s);
+    case step::show_summary:
+      return show_summary(s);
+    case step::error_exit:
+      return error_exit(s);
+    case step::end_program:
+      return end_program(s);
+    case step::finished:
+      break;
   }
   return step::finished;
 }
@@ -43,9 +64,8 @@ step run_step(quiz_state& s, step st) {
 bool title_starts_with(std::string_view title, char letter) {
   std::size_t i = 0;
   while (i < title.size() && title[i] == ' ') ++i;
-  return i < title.size() &&
-         std::toupper(static_cast<unsigned char>(title[i])) ==
-             std::toupper(static_cast<unsigned char>(letter));
+  return i < title.size() && std::toupper(static_cast<unsigned char>(title[i])) ==
+                                 std::toupper(static_cast<unsigned char>(letter));
 }
 
 }  // namespace
@@ -136,7 +156,10 @@ void print_score_percent(quiz_state& s) {
 }
 
 void wrong_choice_tone(quiz_state& s) {
-  if (s.sound_on == 1) s.con.sound(static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))), 4);
+  if (s.sound_on == 1)
+    s.con.sound(
+        static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))),
+        4);
 }
 
 void beep(quiz_state& s, number frequency, number duration) {
@@ -206,7 +229,8 @@ step show_title_and_menu(quiz_state& s) {
     if (k.size() != 1) continue;
     const char ch = k[0];
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (std::string_view("AEFHLNP").find(up) != std::string_view::npos && std::isalpha(static_cast<unsigned char>(ch))) {
+    if (std::string_view("AEFHLNP").find(up) != std::string_view::npos &&
+        std::isalpha(static_cast<unsigned char>(ch))) {
       s.menu_choice = k;
       return step::start_quiz;
     }

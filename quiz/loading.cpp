@@ -31,7 +31,9 @@ std::string star_choice(std::string c) {
   return c + " of these";
 }
 
-bool is_no_question(std::string_view t) { return t.empty() || upper_case(t) == "NO QUESTION"; }
+bool is_no_question(std::string_view t) {
+  return t.empty() || upper_case(t) == "NO QUESTION";
+}
 
 }  // namespace
 
@@ -90,7 +92,8 @@ void strip_question_label(quiz_state& s) {
   std::size_t i = s.bank_name.size() + 8;
   if (i <= t.size() && t[i - 1] == ':') ++i;
   // A text too short for its label is a damaged record: the error exit names it.
-  if (t.size() < i) throw console::program_error("question label too short in " + s.question_file_name);
+  if (t.size() < i)
+    throw console::program_error("question label too short in " + s.question_file_name);
   s.question_file_name = t.substr(0, i - 2);
   t = t.substr(i);
 }
@@ -99,7 +102,8 @@ step print_question_header(quiz_state& s) {
   auto& slot = s.slot();
   auto& c = s.con;
   if (is_no_question(slot.slot_text)) return step::check_quiz_length;
-  if (slot.slot_text[0] >= 'a' && slot.slot_text[0] <= 'z') slot.slot_text[0] = static_cast<char>(slot.slot_text[0] - 32);
+  if (slot.slot_text[0] >= 'a' && slot.slot_text[0] <= 'z')
+    slot.slot_text[0] = static_cast<char>(slot.slot_text[0] - 32);
   s.wrap_text = slot.slot_text;
   std::size_t sum = slot.slot_text.size();
   for (std::size_t k = 1; k <= 6; ++k) sum += slot.slot_choice[k].size();
@@ -198,6 +202,8 @@ std::string convert_letter_case(std::string_view text, int direction, int all_le
   return r;
 }
 
-std::string upper_case(std::string_view text) { return convert_letter_case(text, -1, 1); }
+std::string upper_case(std::string_view text) {
+  return convert_letter_case(text, -1, 1);
+}
 
 }  // namespace quiz

@@ -3,4 +3,6 @@
 #include "quiz/operations.hpp"
 
 // Wired to the real terminal once the terminal backend lands.
-int main() { return 0; }
+int main() {
+  return 0;
+}

@@ -64,7 +64,7 @@ struct quiz_state {
   std::filesystem::path bank_folder;
 
   // Start-up and file table.
-  std::string bank_name;
+  std::string bank_name = "TALVO";
   std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
   std::array<std::string, max_files + 1> question_file_titles;
   int question_file_count = 0;
@@ -91,7 +91,7 @@ struct quiz_state {
   int wrapped_line_count = 0;
 
   // Scoring and colours.
-  std::array<number, 8> points_table{};  // 1 to 7
+  std::array<number, 8> points_table{0, 10, 9, 8, 7, 6, 4, 0};  // 1 to 7
   number score_total = 0;
   number score_maximum = 0;
   int questions_done = 0;
@@ -100,7 +100,7 @@ struct quiz_state {
   int text_colour = 6;
   int separator_colour = 0;
   int menu_colour = 0;
-  std::string three_line_breaks;
+  std::string three_line_breaks = std::string(3, '\r');
 
   // Answer-key wait.
   int key_mode = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "console/error.hpp"
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
 
@@ -78,8 +79,7 @@ struct quiz_run {
 inline void expect_screen(const quiz_run& q, const std::vector<std::string>& expected) {
   ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
   const auto got = q.rows();
-  for (std::size_t i = 0; i < 25; ++i)
-    EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
 }
 
 }  // namespace quiz_test

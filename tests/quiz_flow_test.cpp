@@ -1,0 +1,257 @@
+// Whole runs of the quiz through its menu, quiz loop, summary and error exits.
+#include <pthread.h>
+#include <unistd.h>
+
+#include "quiz_support.hpp"
+
+using namespace quiz_test;
+
+namespace {
+
+std::string matching(const std::string& text) {
+  return "MATCHING," + text + ",a,b,c,d,,,1";
+}
+
+std::vector<std::string> ten_matching(const std::string& prefix) {
+  std::vector<std::string> r;
+  for (int i = 1; i <= 10; ++i) r.push_back(matching(prefix + std::to_string(i)));
+  return r;
+}
+
+// Rows that hold the text, for checks that do not pin a whole screen.
+int row_of(const quiz_run& q, const std::string& text) {
+  const auto rows = q.rows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].find(text) != std::string::npos) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+}  // namespace
+
+TEST(quiz_flow, error_exit_names_the_missing_file) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "2"}}));
+  bank.write("TALVOQ1.1", question_file(ten_matching("Q")));
+  quiz_run q(bank.path());
+  q.rng = console::scripted_random{0.0f, 0.0f, 0.9f, 0.0f};  // menu, separator, file 2, slot 1
+  q.con.type("R");
+  q.con.key("x");
+  q.run();
+  EXPECT_EQ(q.status, 1);
+  EXPECT_EQ(q.con.keys_left(), 0u);
+  const int at = row_of(q, ">ERROR IN PROGRAM...");
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(q.con.row_text(at + 1), " cannot open " + (bank.path() / "TALVOQ1.2").string());
+}
+
+TEST(quiz_flow, bank_without_files_says_what_was_looked_for) {
+  struct no_files_case {
+    const char* name;
+    bool write_index;
+    std::string message;
+  };
+  const std::vector<no_files_case> cases = {
+      {"missing index", false, " No subject index TALVO.LST in this folder."},
+      {"empty index", true, " The subject index TALVO.LST lists no question files."},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    if (c.write_index) bank.write("TALVO.LST", "");
+    quiz_run q(bank.path());
+    q.rng = console::scripted_random{0.0f};
+    q.con.key("x");
+    q.run();
+    EXPECT_EQ(q.con.row_text(1), " DATA FILES NOT PRESENT") << c.name;
+    EXPECT_EQ(q.con.row_text(2), "") << c.name;
+    EXPECT_EQ(q.con.row_text(3), c.message) << c.name;
+    EXPECT_EQ(q.con.keys_left(), 0u) << c.name;
+    // The quiz only reads the bank: a missing index is not created.
+    EXPECT_EQ(std::filesystem::exists(bank.path() / "TALVO.LST"), c.write_index) << c.name;
+  }
+}
+
+TEST(quiz_flow, random_quiz_start_screen) {
+  temp_bank bank;
+  quiz_run q(bank.path());
+  q.state.menu_choice = "4";
+  q.state.background_colour = 7;
+  q.rng = console::scripted_random{0.45f};  // separator colour 7, moved off the background
+  EXPECT_EQ(quiz::start_quiz(q.state), quiz::step::next_question);
+  EXPECT_EQ(q.state.separator_colour, 8);
+  EXPECT_EQ(q.state.quiz_length, 99);
+  // The instruction lines go to rows 23 and 24 and the banner scrolls them up.
+  std::vector<std::string> expected(25, "");
+  expected[20] = "Press ESC when you want to stop";
+  expected[21] = " The < and > keys will change background color";
+  expected[22] = std::string(30, '*') + "  RANDOM QUIZ  " + std::string(30, '*');
+  expect_screen(q, expected);
+  EXPECT_EQ(q.con.screen().row(), 24);
+}
+
+TEST(quiz_flow, subject_quiz_of_unasked_questions_returns_to_the_menu_and_counts_them) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+  bank.write("TALVOQ1.1", question_file(ten_matching("Amino")));
+  bank.write("TALVOQ2.1", question_file(ten_matching("Enzyme")));
+  quiz_run q(bank.path());
+  q.rng.set_fallback(0.99f);  // would pick the last file of the whole bank
+  q.con.type("a");
+  q.con.key("\x1b");
+  q.con.key("x");
+  q.run();
+  EXPECT_EQ(q.state.menu_choice, "a");
+  EXPECT_EQ(q.state.quiz_length, 10);
+  EXPECT_EQ(q.state.question_number, 10);
+  // Reviewed but never asked: counted, and no points were possible.
+  EXPECT_EQ(q.state.questions_done, 10);
+  EXPECT_EQ(q.state.score_maximum, 0);
+  // The letter chose the Amino Acids file although the draws point at the bank's last file.
+  EXPECT_EQ(q.state.question_file_name, "TALVOQ1.1");
+  EXPECT_GT(row_of(q, ">YOU REVIEWED 10 QUESTIONS"), 0);
+  EXPECT_EQ(row_of(q, "SCORE:"), 0);
+}
+
+TEST(quiz_flow, subject_letter_picks_its_topics_or_the_whole_bank) {
+  struct letter_case {
+    std::string key;
+    std::vector<int> files;
+  };
+  temp_bank bank;
+  bank.write(
+      "TALVO.LST",
+      index_bytes({{"  amino acids", "1", "2"}, {"Enzymes", "2", "1"}, {"Acids II", "3", "1"}}));
+  const std::vector<letter_case> cases = {
+      {"A", {1, 2, 4}}, {"a", {1, 2, 4}}, {"E", {3}}, {"N", {1, 2, 3, 4}}, {"4", {1, 2, 3, 4}}};
+  for (const auto& c : cases) {
+    quiz_run q(bank.path());
+    q.state.bank_name = "TALVO";
+    quiz::build_file_table(q.state);
+    q.state.menu_choice = c.key;
+    q.rng = console::scripted_random{0.0f};
+    quiz::start_quiz(q.state);
+    EXPECT_EQ(q.state.quiz_files, c.files) << c.key;
+  }
+}
+
+TEST(quiz_flow, menu_ignores_other_keys_and_prints_nothing) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}}));
+  bank.write("TALVOQ1.1", question_file(ten_matching("Q")));
+  quiz_run q(bank.path());
+  q.rng = console::scripted_random{0.0f};
+  q.con.type("1zQ\r");
+  q.con.key(console::keys::extended(console::keys::scan_up));
+  const auto before_keys = q.con.keys_left();
+  EXPECT_EQ(before_keys, 5u);
+  EXPECT_THROW(q.run(), console::script_exhausted);
+  EXPECT_EQ(q.con.row_text(21), "       <P> for Physical Biochemistry");
+  EXPECT_EQ(q.con.row_text(22), "");
+  EXPECT_EQ(q.state.menu_choice, "");
+}
+
+TEST(quiz_summary, variants_by_questions_done_and_score) {
+  struct summary_case {
+    int done;
+    float total, maximum;
+    std::string line, score;
+  };
+  const std::vector<summary_case> cases = {
+      {0, 0, 0, ">THANKS FOR LOOKING AT THIS PROGRAM", ""},
+      {1, 10, 10, ">THANKS FOR LOOKING AT THIS PROGRAM", "       SCORE:  100 %"},
+      {2, 20, 30, ">YOU REVIEWED 2 QUESTIONS", "       SCORE:  66 %"},
+      {12, 80, 100, ">YOU REVIEWED 12 QUESTIONS", "       SCORE:  80 %"},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    quiz_run q(bank.path());
+    q.state.questions_done = c.done;
+    q.state.score_total = c.total;
+    q.state.score_maximum = c.maximum;
+    q.con.key(console::keys::extended(console::keys::scan_f1));  // an extended key ends it too
+    EXPECT_EQ(quiz::show_summary(q.state), quiz::step::end_program);
+    EXPECT_EQ(quiz::end_program(q.state), quiz::step::finished);
+    // The closing empty line scrolls the summary up by one row.
+    EXPECT_EQ(q.con.row_text(22), c.line) << c.done;
+    EXPECT_EQ(q.con.row_text(23), c.score) << c.done;
+    EXPECT_EQ(q.con.screen().foreground(), 7);
+    EXPECT_EQ(q.con.screen().background(), 0);
+  }
+}
+
+TEST(quiz_menu, score_line_precedes_the_title_block_after_a_scored_quiz) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}}));
+  bank.write("TALVOQ1.1", question_file(ten_matching("Q")));
+  quiz_run q(bank.path());
+  q.rng = console::scripted_random{0.0f};
+  q.state.bank_name = "TALVO";
+  quiz::build_file_table(q.state);
+  q.state.score_total = 20;
+  q.state.score_maximum = 30;
+  q.state.menu_colour = 7;  // equal to the background: becomes 0, then text colour 2
+  q.state.background_colour = 7;
+  q.con.clear_screen();
+  EXPECT_EQ(quiz::return_to_menu(q.state), quiz::step::show_title_and_menu);
+  q.con.type("e");
+  EXPECT_EQ(quiz::show_title_and_menu(q.state), quiz::step::start_quiz);
+  EXPECT_EQ(q.state.menu_choice, "e");
+  EXPECT_EQ(q.state.text_colour, 2);
+  EXPECT_EQ(q.con.row_text(1), "       SCORE:  66 %");
+  EXPECT_EQ(q.con.row_text(8), "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓");
+  EXPECT_EQ(q.con.row_text(19), "       <P> for Physical Biochemistry");
+}
+
+TEST(quiz_separator, colour_steps) {
+  struct sep_case {
+    int colour, background;
+    bool advance;
+    int result;
+  };
+  const std::vector<sep_case> cases = {{15, 7, true, 2}, {15, 2, true, 3}, {7, 7, true, 9},
+                                       {6, 7, true, 8},  {6, 0, true, 7},  {7, 0, false, 7},
+                                       {8, 0, false, 9}, {3, 3, false, 4}};
+  for (const auto& c : cases) {
+    temp_bank bank;
+    quiz_run q(bank.path());
+    q.state.separator_colour = c.colour;
+    q.state.background_colour = c.background;
+    quiz::print_separator_line(q.state, c.advance);
+    EXPECT_EQ(q.state.separator_colour, c.result) << c.colour << " on " << c.background;
+    EXPECT_EQ(q.con.row_text(1), std::string(80, '*'));
+    EXPECT_EQ(q.con.screen().at(1, 1).foreground, c.result);
+    EXPECT_EQ(q.con.screen().at(1, 1).background, c.background);
+  }
+}
+
+namespace {
+
+void* run_many(void* arg) {
+  auto* q = static_cast<quiz_run*>(arg);
+  q->run();
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(quiz_flow, ten_thousand_questions_run_in_constant_stack) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}}));
+  bank.write("TALVOQ1.1", question_file(ten_matching("Q")));
+  quiz_run q(bank.path());
+  q.rng.set_fallback(0.0f);
+  constexpr int quizzes = 102;  // 99 questions each
+  for (int i = 0; i < quizzes; ++i) q.con.type("R");
+  q.con.key("\x1b");
+  q.con.key("x");
+  // A small stack: a call chain that grew with the questions would overflow it.
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t t;
+  ASSERT_EQ(pthread_create(&t, &attr, run_many, &q), 0);
+  pthread_join(t, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(q.status, 0);
+  EXPECT_EQ(q.state.questions_done, quizzes * 99);
+  EXPECT_EQ(q.con.keys_left(), 0u);
+}

@@ -1,0 +1,127 @@
+// The answer-key wait: which keys end it in each mode, and the keys that act in every mode.
+#include <unistd.h>
+
+#include <optional>
+
+#include "quiz_support.hpp"
+
+using namespace quiz_test;
+using console::keys::extended;
+
+namespace {
+
+struct wait_result {
+  std::string key;                   // the answer key when the wait ended
+  std::optional<quiz::step> jumped;  // where a global key sent control
+  std::size_t keys_left = 0;
+};
+
+wait_result wait_with(int mode, const std::vector<std::string>& keys, quiz_run& q) {
+  for (const auto& k : keys) q.con.key(k);
+  wait_result r;
+  try {
+    quiz::wait_answer_key(q.state, mode);
+    r.key = q.state.answer_key;
+  } catch (const quiz::continue_with& c) {
+    r.jumped = c.next;
+  } catch (const console::script_exhausted&) {
+    r.key = "(still waiting)";
+  }
+  r.keys_left = q.con.keys_left();
+  return r;
+}
+
+}  // namespace
+
+TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
+  using quiz::step;
+  struct mode_case {
+    int mode;
+    std::vector<std::string> keys;
+    std::string key;
+    std::optional<step> jumped;
+  };
+  const std::vector<mode_case> cases = {
+      {4, {"5", "9", "0", "x", "4"}, "4", {}},
+      {4, {"1"}, "1", {}},
+      {4, {"r"}, "R", {}},
+      {4, {"m"}, "", step::return_to_menu},
+      {4, {"\x1b"}, "", step::show_title_and_menu},
+      {2, {"3", extended(77), "2"}, "2", {}},
+      {-1, {"m", "r", "1", "t"}, "T", {}},
+      {-1, {"F"}, "F", {}},
+      {1, {"m", "r", "1", "\r"}, "\r", {}},
+      {1, {"\x1b"}, "", step::show_title_and_menu},
+      {0, {extended(59)}, extended(59), {}},
+      {0, {"`"}, "`", {}},
+      {4, {">"}, "", step::print_question_header},
+      {-1, {"<"}, "", step::print_question_header},
+      {4, {"z"}, "(still waiting)", {}},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    quiz_run q(bank.path());
+    q.state.question_mode = "NULL";
+    const auto r = wait_with(c.mode, c.keys, q);
+    EXPECT_EQ(r.key, c.jumped ? "" : c.key) << "mode " << c.mode << " first key " << c.keys[0];
+    EXPECT_EQ(r.jumped, c.jumped) << "mode " << c.mode << " first key " << c.keys[0];
+    EXPECT_EQ(r.keys_left, 0u) << "mode " << c.mode << " first key " << c.keys[0];
+    if (!c.jumped && c.key != "(still waiting)")
+      EXPECT_EQ(q.state.key_mode, c.key == "R" ? c.mode : 0);
+  }
+}
+
+TEST(quiz_key_wait, esc_is_ignored_once_a_quiz_has_ended) {
+  temp_bank bank;
+  quiz_run q(bank.path());
+  q.state.question_mode = "PICK S";
+  const auto r = wait_with(0, {"\x1b"}, q);
+  EXPECT_EQ(r.key, "\x1b");
+}
+
+TEST(quiz_key_wait, colour_keys_step_through_the_backgrounds_in_use) {
+  struct colour_case {
+    int background;
+    std::string key;
+    int result;
+  };
+  const std::vector<colour_case> cases = {{7, ">", 0}, {0, "<", 7}, {7, "<", 7},
+                                          {4, ">", 7}, {1, ">", 2}, {3, "<", 2}};
+  for (const auto& c : cases) {
+    temp_bank bank;
+    quiz_run q(bank.path());
+    q.state.background_colour = c.background;
+    q.state.separator_colour = 2;
+    const auto r = wait_with(4, {c.key}, q);
+    EXPECT_EQ(q.state.background_colour, c.result) << c.background << c.key;
+    EXPECT_EQ(r.jumped, quiz::step::print_question_header);
+    // The screen is cleared in the new colours and the cursor waits at row 24.
+    const int sep = q.state.separator_colour;
+    EXPECT_NE(sep, c.result);
+    EXPECT_EQ(q.con.screen().at(1, 1).background, c.result);
+    EXPECT_EQ(q.con.screen().at(1, 1).foreground, sep);
+    EXPECT_EQ(q.con.screen().row(), 24);
+  }
+}
+
+TEST(quiz_key_wait, sound_switch_and_backquote_leave_the_wait_running) {
+  temp_bank bank;
+  quiz_run q(bank.path());
+  q.state.question_file_name = "R:TALVOQ1.1";
+  const auto r = wait_with(4, {"\x13", "`", "\x13", "3"}, q);
+  EXPECT_EQ(r.key, "3");
+  EXPECT_EQ(q.state.sound_on, 0);
+  EXPECT_EQ(q.con.tones(), (std::vector<console::tone>{{133, 3}, {143, 2}, {153, 5}}));
+  EXPECT_EQ(q.con.row_text(24), ">SOUND is OFF");
+  // The backquote printed the label and 50 blanks from row 24; the switch then blanked that row.
+  EXPECT_EQ(q.con.row_text(25), "");
+}
+
+TEST(quiz_key_wait, backquote_shows_where_the_question_came_from) {
+  temp_bank bank;
+  quiz_run q(bank.path());
+  q.state.question_file_name = "TALVOQ3.2";
+  const auto r = wait_with(-1, {"`", "t"}, q);
+  EXPECT_EQ(r.key, "T");
+  EXPECT_EQ(q.con.row_text(24), "TALVOQ3.2");
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Turns the bytes a terminal sends into the key texts the programs expect: one byte, or byte 0
+// and a PC scan code. Pure: the caller supplies the bytes and the time they came, so the ESC
+// timeout is decided here and tested without a terminal.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace console {
+
+class key_decoder {
+ public:
+  using millis = std::chrono::milliseconds;  // from any fixed starting point
+  // A lone ESC, or a sequence cut short, is taken as typed once this long has passed since its
+  // last byte. Terminals send a whole sequence at once, people don't type that fast.
+  static constexpr millis escape_wait{50};
+
+  // Bytes that arrived at `now`; every key they complete is appended to `keys`.
+  void feed(std::string_view bytes, millis now, std::vector<std::string>& keys);
+  // Time has passed with no bytes: resolves what waits once escape_wait is over.
+  void expire(millis now, std::vector<std::string>& keys);
+  // When expire() has something to resolve; nullopt when no bytes wait.
+  std::optional<millis> deadline() const;
+
+ private:
+  void decode(bool flush, std::vector<std::string>& keys);
+
+  std::string pending_;
+  millis last_byte_{0};
+};
+
+}  // namespace console

@@ -22,13 +22,18 @@ void clear_question_set(quiz_state& s) {
 
 namespace {
 
-std::string star_choice(std::string c) {
-  if (c.empty() || c[0] != '*') return c;
-  if (c == "*a") return "All of these";
-  if (c == "*n") return "None of these";
-  if (c == "*2") return "Two of these";
-  if (c == "*3") return "Three of these";
-  return c + " of these";
+// "*a" and its kin name a choice about the other choices.
+void expand_star_choice(std::string& c) {
+  if (c.empty() || c[0] != '*') return;
+  if (c == "*a")
+    c = "All";
+  else if (c == "*n")
+    c = "None";
+  else if (c == "*2")
+    c = "Two";
+  else if (c == "*3")
+    c = "Three";
+  c += " of these";
 }
 
 bool is_no_question(std::string_view t) {
@@ -66,7 +71,7 @@ bool load_question_file(quiz_state& s) {
     }
     for (std::size_t c = 1; c <= 6; ++c) {
       read(slot.slot_choice[c]);
-      slot.slot_choice[c] = star_choice(std::move(slot.slot_choice[c]));
+      expand_star_choice(slot.slot_choice[c]);
     }
     read(slot.slot_answer);
   }

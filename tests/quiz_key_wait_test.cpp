@@ -66,8 +66,9 @@ TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
     EXPECT_EQ(r.key, c.jumped ? "" : c.key) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.jumped, c.jumped) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.keys_left, 0u) << "mode " << c.mode << " first key " << c.keys[0];
-    if (!c.jumped && c.key != "(still waiting)")
+    if (!c.jumped && c.key != "(still waiting)") {
       EXPECT_EQ(q.state.key_mode, c.key == "R" ? c.mode : 0);
+    }
   }
 }
 

@@ -1,0 +1,27 @@
+#include "console/tone_schedule.hpp"
+
+#include <algorithm>
+
+namespace console {
+
+void tone_schedule::request(double frequency, double ticks) {
+  double now = clock_.now();
+  if (now < busy_until_ - lead_seconds) {
+    clock_.sleep_until(busy_until_ - lead_seconds);
+    now = clock_.now();
+  }
+  const double seconds = std::max(0.0, ticks) * tick_seconds;
+  const double start = std::max(now, busy_until_);
+  if (seconds > 0) {
+    const bool audible = frequency > 0 && frequency <= highest_audible;
+    sink_.play(audible ? frequency : 0.0, seconds);
+  }
+  busy_until_ = start + seconds;
+}
+
+void tone_schedule::finish(double limit) {
+  const double now = clock_.now();
+  if (busy_until_ > now) clock_.sleep_until(std::min(busy_until_, now + limit));
+}
+
+}  // namespace console

@@ -1,0 +1,47 @@
+#pragma once
+// When tones start: a request waits until the tone before it has (nearly) finished, then hands
+// the new one to the sound device and returns, so the program runs on while it plays. Pure: the
+// clock and the device are passed in, so the rule is tested without audio.
+namespace console {
+
+// Seconds on a steady clock.
+class tone_clock {
+ public:
+  virtual ~tone_clock() = default;
+  virtual double now() = 0;
+  virtual void sleep_until(double t) = 0;
+};
+
+// Plays a square wave for `seconds` after whatever it was given before; frequency 0 is silence,
+// queued like a tone so a pause keeps its length in the sound.
+class tone_sink {
+ public:
+  virtual ~tone_sink() = default;
+  virtual void play(double frequency, double seconds) = 0;
+};
+
+class tone_schedule {
+ public:
+  static constexpr double tick_seconds = 1.0 / 18.2;
+  // The next tone is queued this much before the current one ends so the device never runs dry
+  // between them (no click, no gap).
+  static constexpr double lead_seconds = 0.010;
+  // Above this nobody hears a tone; the programs use 22000 Hz as a pause.
+  static constexpr double highest_audible = 20000.0;
+
+  tone_schedule(tone_clock& clock, tone_sink& sink) : clock_(clock), sink_(sink) {}
+
+  // Frequency in hertz, duration in ticks (fractions allowed).
+  void request(double frequency, double ticks);
+  // Waits until the last tone has played out, at most `limit` seconds.
+  void finish(double limit);
+  // When the last requested tone ends, on the clock.
+  double busy_until() const { return busy_until_; }
+
+ private:
+  tone_clock& clock_;
+  tone_sink& sink_;
+  double busy_until_ = 0;
+};
+
+}  // namespace console

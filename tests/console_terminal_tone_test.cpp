@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/tone_schedule.hpp"
+
+namespace {
+
+using console::tone_schedule;
+
+// A clock that moves only when the schedule sleeps or the test says so.
+struct fake_clock : console::tone_clock {
+  double t = 0;
+  std::vector<double> sleeps;
+  double now() override { return t; }
+  void sleep_until(double until) override {
+    sleeps.push_back(until);
+    if (until > t) t = until;
+  }
+};
+
+struct queued {
+  double at;  // clock time of the hand-over
+  double frequency;
+  double seconds;
+};
+
+struct fake_sink : console::tone_sink {
+  fake_clock* clock = nullptr;
+  std::vector<queued> tones;
+  void play(double frequency, double seconds) override {
+    tones.push_back({clock->t, frequency, seconds});
+  }
+};
+
+class tone_timing : public ::testing::Test {
+ protected:
+  tone_timing() { sink.clock = &clock; }
+  fake_clock clock;
+  fake_sink sink;
+  tone_schedule schedule{clock, sink};
+  static constexpr double tick = 1.0 / 18.2;
+};
+
+TEST_F(tone_timing, first_tone_is_queued_at_once_and_the_call_returns) {
+  schedule.request(440, 18.2);
+  EXPECT_TRUE(clock.sleeps.empty());
+  ASSERT_EQ(sink.tones.size(), 1u);
+  EXPECT_DOUBLE_EQ(sink.tones[0].frequency, 440);
+  EXPECT_DOUBLE_EQ(sink.tones[0].seconds, 1.0);
+  EXPECT_DOUBLE_EQ(schedule.busy_until(), 1.0);
+}
+
+TEST_F(tone_timing, second_tone_waits_until_the_first_has_nearly_finished) {
+  schedule.request(440, 18.2);
+  schedule.request(880, 9.1);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_DOUBLE_EQ(clock.sleeps[0], 1.0 - tone_schedule::lead_seconds);
+  ASSERT_EQ(sink.tones.size(), 2u);
+  EXPECT_DOUBLE_EQ(sink.tones[1].at, 1.0 - tone_schedule::lead_seconds);
+  // It sounds from the end of the first, not from when it was handed over.
+  EXPECT_DOUBLE_EQ(schedule.busy_until(), 1.5);
+}
+
+TEST_F(tone_timing, a_tone_asked_for_while_the_first_plays_waits_only_the_rest) {
+  schedule.request(440, 18.2);
+  clock.t = 0.6;  // the program did other work meanwhile
+  schedule.request(500, 1);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_DOUBLE_EQ(clock.sleeps[0], 1.0 - tone_schedule::lead_seconds);
+}
+
+TEST_F(tone_timing, after_silence_a_tone_starts_now) {
+  schedule.request(440, 1);
+  clock.t = 5;
+  schedule.request(660, 2);
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_DOUBLE_EQ(schedule.busy_until(), 5 + 2 * tick);
+}
+
+TEST_F(tone_timing, inaudible_frequency_is_a_pause_of_that_length) {
+  schedule.request(22000, 1);
+  schedule.request(440, 1);
+  ASSERT_EQ(sink.tones.size(), 2u);
+  EXPECT_DOUBLE_EQ(sink.tones[0].frequency, 0) << "22000 Hz must be queued as silence";
+  EXPECT_DOUBLE_EQ(sink.tones[0].seconds, tick);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_DOUBLE_EQ(clock.sleeps[0], tick - tone_schedule::lead_seconds);
+  EXPECT_DOUBLE_EQ(sink.tones[1].frequency, 440);
+}
+
+TEST_F(tone_timing, highest_audible_frequency_still_sounds) {
+  schedule.request(tone_schedule::highest_audible, 1);
+  EXPECT_DOUBLE_EQ(sink.tones.at(0).frequency, tone_schedule::highest_audible);
+}
+
+TEST_F(tone_timing, fractions_of_a_tick_count) {
+  schedule.request(440, 0.5);
+  EXPECT_DOUBLE_EQ(sink.tones.at(0).seconds, 0.5 * tick);
+  EXPECT_DOUBLE_EQ(schedule.busy_until(), 0.5 * tick);
+}
+
+TEST_F(tone_timing, zero_length_tone_plays_nothing_but_still_waits_its_turn) {
+  schedule.request(440, 18.2);
+  schedule.request(440, 0);
+  EXPECT_EQ(sink.tones.size(), 1u);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_DOUBLE_EQ(schedule.busy_until(), 1.0);
+}
+
+TEST_F(tone_timing, finish_waits_for_the_last_tone_within_a_limit) {
+  schedule.request(440, 18.2 * 3);
+  schedule.finish(10);
+  EXPECT_DOUBLE_EQ(clock.t, 3.0);
+  schedule.request(440, 18.2 * 30);
+  schedule.finish(2);
+  EXPECT_DOUBLE_EQ(clock.t, 5.0);
+}
+
+TEST_F(tone_timing, finish_with_nothing_playing_returns_at_once) {
+  schedule.finish(2);
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
+}  // namespace

@@ -441,7 +441,12 @@ class Checker:
         if total > 1400:
             self.err(where, f"PAGE passage of {total} bytes; fields above 1400 are dropped at random")
         for i, c in enumerate(ch):
-            if c.endswith((".", " ")):
+            if i == 5 and c == " ":
+                continue
+            if not c:
+                self.err(where, f"PAGE field {i + 1} is empty and shows as a lone full stop "
+                                "(fill all six fields, or put a single blank in field 6)")
+            elif c.endswith((".", " ")):
                 self.err(where, f"PAGE field {i + 1} ends in '.' or a blank (quiz adds the full stop)")
         words = " ".join(" ".join(c.split()) for c in ch if c).split()
         worst = 0

@@ -84,11 +84,12 @@ void screen_model::put_byte(unsigned char b) {
       return;
     case 21:  // not drawn, no effect
       return;
-    case 28:  // cursor right
-      if (column_ < screen_columns) ++column_;
-      return;
+    case 8:   // backspace: a cursor move, never drawn
     case 29:  // cursor left
       if (column_ > 1) --column_;
+      return;
+    case 28:  // cursor right
+      if (column_ < screen_columns) ++column_;
       return;
     case 30:  // cursor up
       if (row_ > 1 && row_ <= scroll_rows) --row_;
@@ -103,7 +104,9 @@ void screen_model::put_byte(unsigned char b) {
 
 void screen_model::print_text(std::string_view text, bool line_end) {
   const auto left_in_row = static_cast<std::size_t>(screen_columns - column_ + 1);
-  if (text.size() > left_in_row && column_ != 1) new_line();
+  // An item that would fit a row of its own goes there; a longer one starts at the cursor anyway.
+  const auto row_length = static_cast<std::size_t>(screen_columns);
+  if (text.size() > left_in_row && text.size() <= row_length && column_ != 1) new_line();
   for (const char ch : text) put_byte(static_cast<unsigned char>(ch));
   if (line_end) new_line();
 }

@@ -465,8 +465,12 @@ class Checker:
                 if self.blanks:
                     runs.update(blank_runs(out))
             got = " ".join(" ".join(shown).replace(".  ", " ").split()).split()
-            if [x.rstrip(".") for x in got] != [x.rstrip(".") for x in words]:
-                self.err(where, f"width {w}: passage words do not survive the layout")
+            a = [x.rstrip(".") for x in got]
+            b = [x.rstrip(".") for x in words]
+            if a != b:
+                i = next((j for j in range(min(len(a), len(b))) if a[j] != b[j]), min(len(a), len(b)))
+                word = b[i] if i < len(b) else "?"
+                self.err(where, f"width {w}: the word {word!r} is cut in two by the line breaks")
         if worst > 16:
             self.err(where, f"passage needs {worst} lines at the narrowest width (at most 16 fit well)")
         if self.blanks:

@@ -29,6 +29,8 @@ std::string console_base::read_line() {
     int r = start_row + linear / screen_columns;
     const int c = linear % screen_columns + 1;
     if (r > scroll_rows && start_row <= scroll_rows) r = scroll_rows;
+    // Row 25 never scrolls: an echo there wraps back to its own column 1, as the screen does.
+    if (r > screen_rows) r = screen_rows;
     screen_.locate(r, c);
   };
   // Redraws the echo from byte `from` on, blanking what a shorter line leaves behind, and keeps

@@ -40,6 +40,10 @@ class console_base {
     screen_.print_text(number_text(value) + " ", line_end);
   }
   void tab_to(int column) { screen_.tab_to(column); }
+  // Draws every byte as its glyph, the control bytes too (a code page chart); no fitting rule.
+  void put_glyphs(std::string_view bytes) {
+    for (const char b : bytes) screen_.put_glyph(static_cast<unsigned char>(b));
+  }
   void function_key_line_off() { screen_.function_key_line_off(); }
 
   // Never waits: an empty text when no key is waiting.
@@ -54,6 +58,10 @@ class console_base {
   virtual void sound(number frequency, number duration) = 0;
   // Seconds since midnight, with hundredths.
   virtual double time_of_day() = 0;
+  // Shows what has been drawn so far. Backends that buffer output also do this whenever a key
+  // is waited for or polled, a tone plays and the program ends; a long stretch of work with no
+  // key wait calls it to show progress.
+  virtual void present() {}
 
   const screen_model& screen() const { return screen_; }
 

@@ -34,6 +34,8 @@ class screen_model {
 
   // Writes one byte as console output would: controls act, every other byte is its glyph.
   void put_byte(unsigned char b);
+  // Writes the byte's glyph even where the byte is a control, for showing the code page.
+  void put_glyph(unsigned char b) { write_glyph(b); }
   // Scrolls the half-open row range [top, bottom) up by one and blanks the last row.
   void scroll_up(int top, int bottom);
 

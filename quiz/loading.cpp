@@ -142,12 +142,14 @@ step dispatch_question(quiz_state& s) {
     return step::ask_typed_question;
   }
   // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
-  if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) {
-    s.con.print_text(">This data requires a later version quiz program", true);
-    s.con.print_text("", true);
-    return step::end_uncounted;
-  }
+  if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) return reject_unknown_type(s);
   return step::ask_choice_question;
+}
+
+step reject_unknown_type(quiz_state& s) {
+  s.con.print_text(">This data requires a later version quiz program", true);
+  s.con.print_text("", true);
+  return step::end_uncounted;
 }
 
 void print_wrapped(quiz_state& s) {

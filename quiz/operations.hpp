@@ -34,6 +34,8 @@ step show_question(quiz_state& s);
 void strip_question_label(quiz_state& s);
 step print_question_header(quiz_state& s);
 step dispatch_question(quiz_state& s);
+// The end of a question whose type this program cannot ask: its message, then uncounted.
+step reject_unknown_type(quiz_state& s);
 void print_wrapped(quiz_state& s);
 void print_sentence(quiz_state& s);
 std::string upper_case(std::string_view text);

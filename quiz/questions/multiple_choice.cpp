@@ -1,7 +1,311 @@
-#include "quiz/operations.hpp"
+#include <algorithm>
+#include <utility>
+
+#include "quiz/questions/choice.hpp"
 
 namespace quiz {
 
-step ask_choice_question(quiz_state&) { return step::end_of_question; }  // to be written
+using console::number;
+using console::number_text;
+using console::number_value;
+using console::to_int;
+
+namespace {
+
+std::string last_digit(int k) {
+  return console::right(number_text(static_cast<number>(k)), 1);
+}
+
+bool without_typed_attempt(quiz_state& s) {
+  return s.slot().slot_type.ends_with("ON");
+}
+
+std::string blanks(std::size_t n) {
+  return std::string(n, ' ');
+}
+
+bool answer_names_offered_choice(quiz_state& s) {
+  const std::string& answer = s.slot().slot_answer;
+  if (answer.size() != 1 || answer[0] < '1' || answer[0] > '0' + s.choice_count) return false;
+  return !absent_choice(answer_choice(s));
+}
+
+void reorder_choices(quiz_state& s) {
+  auto& slot = s.slot();
+  const int n = s.choice_count;
+  const auto unmovable = [](const std::string& t) { return t.empty() || t == " "; };
+  for (int round = 0; round < n + 1; ++round) {
+    const int a = s.rng.draw(static_cast<number>(n), 1);
+    const int b = s.rng.draw(static_cast<number>(n), 1);
+    auto& text_a = slot.slot_choice[static_cast<std::size_t>(a)];
+    auto& text_b = slot.slot_choice[static_cast<std::size_t>(b)];
+    if (a == b || text_a == text_b || unmovable(text_a) || unmovable(text_b)) continue;
+    // "All" and "None" choices are placed afterwards; they never start an exchange.
+    if (text_a.starts_with("All") || text_a.starts_with("Non")) continue;
+    if (number_value(slot.slot_answer) == static_cast<number>(a)) {
+      slot.slot_answer = last_digit(b);
+    } else if (slot.slot_answer == last_digit(b)) {
+      slot.slot_answer = last_digit(a);
+    }
+    std::swap(text_a, text_b);
+  }
+}
+
+void place_all_and_none(quiz_state& s) {
+  const int n = s.choice_count;
+  if (n < 3) return;
+  auto& slot = s.slot();
+  auto& choice = slot.slot_choice;
+  const auto move = [&](int from, int to, const char* renamed) {
+    choice[static_cast<std::size_t>(from)] = choice[static_cast<std::size_t>(to)];
+    choice[static_cast<std::size_t>(to)] = renamed;
+    if (from == to) return;
+    if (slot.slot_answer == last_digit(from)) {
+      slot.slot_answer = last_digit(to);
+    } else if (slot.slot_answer == last_digit(to)) {
+      slot.slot_answer = last_digit(from);
+    }
+  };
+  int all_position = 0;
+  for (int i = 1; i <= n - 1; ++i) {
+    if (choice[static_cast<std::size_t>(i)] == "All of these") {
+      move(i, n, "All of the above");
+      all_position = i;
+    }
+    if (choice[static_cast<std::size_t>(i)] == "None of these") {
+      move(i, all_position > 0 ? n - 1 : n, "None of the above");
+    }
+  }
+}
+
+void list_choices(quiz_state& s) {
+  auto& c = s.con;
+  auto& slot = s.slot();
+  const int a = s.attempt_number;
+  bool in_place = true;
+  if (!without_typed_attempt(s)) {
+    c.locate(23, 1);
+    if (a == 2 && !s.typed_answer.empty()) {
+      c.print_text(">The answer is one of these:");
+      c.print_text(blanks(52), true);
+      c.locate(23, 1);
+      in_place = false;
+    } else if (a < 3) {
+      in_place = false;
+    }
+  }
+  if (in_place) {
+    s.wrapped_line_count = s.choice_count;
+    if (a != 1) {
+      if (s.choice_list_row == 0) s.choice_list_row = 20;
+      for (int row = s.choice_list_row; row <= 24; ++row) {
+        c.locate(row, 1);
+        c.print_text(blanks(79));
+      }
+    }
+    c.locate(24, 1);
+    if (a > 1) {
+      c.print_text(">");
+      c.print_text(s.wrong_remarks[static_cast<std::size_t>(a)]);
+      c.locate(s.choice_list_row, 1);
+    }
+  }
+  for (int k = 1; k <= 6; ++k) {
+    auto& text = slot.slot_choice[static_cast<std::size_t>(k)];
+    if (k > s.choice_count || absent_choice(text)) continue;
+    c.print_number(static_cast<number>(k));
+    c.print_text(") ");
+    if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
+      c.print_text(" -", true);
+      continue;
+    }
+    // The pick stands for the rest of the question.
+    if (text.starts_with("!"))
+      text = pick_alternative(s, std::string_view(text).substr(1), s.true_filler);
+    s.wrap_text = "[09" + text;
+    print_wrapped(s);
+    c.print_text("", true);
+  }
+}
+
+// Reads keys at the current attempt; true when the right choice was pressed.
+bool judge_keys(quiz_state& s) {
+  auto& slot = s.slot();
+  for (;;) {
+    wait_answer_key(s, s.choice_count);
+    const int k = to_int(number_value(s.answer_key));
+    // A choice that is not listed is no choice: its key must not cost an attempt.
+    if (k < 1 || k > 6 || absent_choice(slot.slot_choice[static_cast<std::size_t>(k)])) continue;
+    if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
+      beep(s, 111, 3);
+      beep(s, 88, 4);
+      continue;
+    }
+    if (slot.slot_answer == s.answer_key) return true;
+    s.tried_at[static_cast<std::size_t>(k)] = s.attempt_number;
+    wrong_choice_tone(s);
+    // The row where the list just shown begins; a list taller than the screen starts at its top.
+    if (s.attempt_number == 1) s.choice_list_row = std::max(1, 24 - s.wrapped_line_count);
+    return false;
+  }
+}
+
+step reveal_answer(quiz_state& s) {
+  const std::string& text = s.slot().slot_text;
+  const std::string& correct = answer_choice(s);
+  if (text.ends_with("...")) {
+    const std::string stem = text.substr(0, text.size() - 3);
+    if (stem.size() + correct.size() < 256) {
+      s.wrap_text = stem + correct;
+      print_sentence(s);
+    } else {
+      s.wrap_text = stem;
+      print_sentence(s);
+      s.wrap_text = correct;
+      print_sentence(s);
+    }
+  } else {
+    s.wrap_text = "[11" + correct;
+    print_sentence(s);
+  }
+  return step::end_of_question;
+}
+
+}  // namespace
+
+bool absent_choice(std::string_view text) {
+  return text.empty() || text == " " || text == "  ";
+}
+
+const std::string& answer_choice(quiz_state& s) {
+  static const std::string none;
+  const int d = to_int(number_value(s.slot().slot_answer));
+  return d >= 1 && d <= 6 ? s.slot().slot_choice[static_cast<std::size_t>(d)] : none;
+}
+
+step end_damaged_record(quiz_state& s, std::string_view fault) {
+  s.con.print_text(">Damaged record " + s.question_file_name + " slot " +
+                       number_text(static_cast<number>(s.question_slot)).substr(1) + ": " +
+                       std::string(fault),
+                   true);
+  s.con.print_text("", true);
+  return step::end_uncounted;
+}
+
+step ask_choice_question(quiz_state& s) {
+  auto& c = s.con;
+  auto& slot = s.slot();
+  const auto count_byte = console::byte_at(slot.slot_type, 4);
+  if (!count_byte || *count_byte < '2' || *count_byte > '6') {
+    return end_damaged_record(s, "choice count not 2 to 6");
+  }
+  s.choice_count = *count_byte - '0';
+  if (slot.slot_text == "PERMUTE") {
+    if (!templates_sound(s)) return end_damaged_record(s, "template lacks <, > or ?");
+    // Generated before the question line so that the statements can be checked first.
+    generate_statements(s);
+    s.wrap_text = slot.slot_text;
+  }
+  if (!answer_names_offered_choice(s)) return end_damaged_record(s, "answer names no choice");
+
+  prepare_prompt(s);
+  if (without_typed_attempt(s)) {
+    s.first_attempt = 1;
+  } else {
+    c.print_text(" >-< ");
+    s.typed_answer = upper_case(c.read_line());
+    if (s.typed_answer == upper_case(answer_choice(s))) {
+      // A generated order holds for its own question only.
+      s.question_mode = "NULL";
+      return show_correct_answer(s);
+    }
+  }
+  if (s.question_mode != "PERMUTE") {
+    reorder_choices(s);
+    place_all_and_none(s);
+  }
+  s.question_mode = "NULL";
+  for (s.attempt_number = s.first_attempt; s.attempt_number <= 6; ++s.attempt_number) {
+    list_choices(s);
+    if (judge_keys(s)) return show_correct_answer(s);
+  }
+  return reveal_answer(s);
+}
+
+step show_correct_answer(quiz_state& s) {
+  auto& c = s.con;
+  auto& slot = s.slot();
+  c.locate(24, 1);
+  c.print_text(blanks(79));
+  c.locate(24, 1);
+  const bool true_false = slot.slot_type == "T/F";
+  const bool false_statement = slot.slot_text.starts_with("Stf");
+  if (!true_false && !false_statement) c.print_text(">That is correct! ");
+  c.set_colour(4, 7, 0);
+  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k].clear();
+  if (slot.slot_answer == "2" && true_false) c.print_text("That's a false statement.", true);
+
+  const auto attempt = static_cast<number>(s.attempt_number);
+  if (slot.slot_type.starts_with("mc")) {
+    const number b = without_typed_attempt(s) ? 1.0f : 2.0f;
+    const auto n = static_cast<number>(s.choice_count);
+    s.score_total += ((b - attempt + n) * s.points_table[1]) / n;
+  } else if (s.attempt_number < 8) {
+    s.score_total += s.points_table[static_cast<std::size_t>(s.attempt_number)];
+  }
+
+  std::string answer = answer_choice(s);
+  if (false_statement) answer = build_explanation(s, answer);
+  int all_none = 0;
+  if (answer == "None of these" || answer == "All of these") {
+    all_none = to_int(number_value(slot.slot_answer));
+  }
+  bool printed = false;
+  if (slot.slot_text.ends_with("...")) {
+    const std::string stem = slot.slot_text.substr(0, slot.slot_text.size() - 3);
+    if (stem.size() + answer.size() >= 256) {
+      s.wrap_text = stem;
+      print_sentence(s);
+      s.wrap_text = answer_choice(s);
+      print_sentence(s);
+      printed = true;
+    } else {
+      answer = stem + answer;
+    }
+  }
+  if (!printed) answer = "[10" + answer;
+  const number base = 3.0f * static_cast<number>(s.question_number);
+  beep(s, base + 800, 1);
+  beep(s, base + 1000, 2);
+  beep(s, base + 1200, 3);
+  if (!printed) {
+    s.wrap_text = answer;
+    print_sentence(s);
+  }
+  if (all_none != 0 && !true_false) {
+    // "All" or "None of these" as the answer: the other fields follow as its content.
+    c.set_colour(4, 7);
+    for (int r = 1; r <= 6; ++r) {
+      if (r == s.choice_count + 1) c.print_text("", true);
+      if (r == all_none) continue;
+      s.wrap_text = slot.slot_choice[static_cast<std::size_t>(r)];
+      print_sentence(s);
+      c.print_text("", true);
+    }
+  }
+  return show_extra_lines(s);
+}
+
+step show_extra_lines(quiz_state& s) {
+  s.con.set_colour(4, 7);
+  for (int r = s.choice_count + 1; r <= 6; ++r) {
+    const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
+    if (line.size() < 3) continue;
+    s.wrap_text = "   " + line;
+    print_sentence(s);
+    s.con.print_text("", true);
+  }
+  return step::end_of_question;
+}
 
 }  // namespace quiz

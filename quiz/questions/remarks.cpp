@@ -1,9 +1,153 @@
-#include "quiz/operations.hpp"
+#include <array>
+
+#include "quiz/questions/choice.hpp"
 
 namespace quiz {
 
-void build_remarks(quiz_state& s) {  // to be written
-  for (auto& t : s.tried_at) t = 0;
+using console::number_text;
+
+namespace {
+
+// Entries 1 to 12 judge, 13 to 18 are verbs of saying; "wrong" is there twice so that it comes up
+// more often.
+// clang-format off
+constexpr std::array<std::string_view, 19> word_table = {
+    "",
+    "wrong",           // 1
+    "false",           // 2
+    "incorrect",       // 3
+    "untrue",          // 4
+    "nonsense",        // 5
+    "silly",           // 6
+    "wrong",           // 7
+    "misinformed",     // 8
+    "misled",          // 9
+    "moronic",         // 10
+    "fallacious",      // 11
+    "a lie",           // 12
+    "say",             // 13
+    "state",           // 14
+    "tell someone",    // 15
+    "think",           // 16
+    "believe",         // 17
+    "consider",        // 18
+};
+// clang-format on
+
+void clear_remarks(quiz_state& s) {
+  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k].clear();
+}
+
+}  // namespace
+
+void build_remarks(quiz_state& s) {
+  for (std::size_t k = 1; k <= 9; ++k) s.tried_at[k] = 0;
+  auto& remark = s.wrong_remarks;
+
+  std::string no_text = "NO NO NO!  ";
+  const int times = s.rng.draw(20);
+  if (times > 9) no_text += number_text(static_cast<console::number>(times)) + "00 times NO!";
+
+  remark[2] = "You chose the wrong one";
+  remark[3] = "not correct";
+
+  const int which = s.rng.draw(3, 1);
+  const int word = s.rng.draw(3, 4);
+  if (which == 2 || which == 3) {
+    remark[static_cast<std::size_t>(which)] = word == 4   ? "Wrong"
+                                              : word == 5 ? "Incorrect"
+                                                          : no_text;
+  }
+
+  const int polite = s.rng.draw(9);
+  const int polite_entry = s.rng.draw(6);
+  if ((polite_entry == 2 || polite_entry == 3) && polite >= 1 && polite <= 3) {
+    static constexpr std::array<std::string_view, 4> openings = {"", "I'm sorry - ",
+                                                                 "Unfortunately ", "I'm afraid "};
+    auto& r = remark[static_cast<std::size_t>(polite_entry)];
+    r = std::string(openings[static_cast<std::size_t>(polite)]) + r;
+  }
+
+  remark[2] += " - Try again...";
+  remark[3] = "Still " + remark[3] + " - Keep trying...";
+  if (s.rng.next() < 0.2f)
+    remark[3] = "Perhaps you should think longer or more clearly before answering...";
+
+  remark[4] = "That's not the correct response either.";
+  if (s.rng.next() < 0.2f) remark[4] = "You're getting pretty bad at this";
+
+  remark[5] = "This is your last chance.";
+  if (s.rng.next() > 0.6f) remark[5] = "Allow me to be the first to enlighten you on this matter.";
+
+  if (s.rng.next() < 0.5f) remark[2] = "OOPS!  " + remark[2];
+
+  const int doubt = s.rng.draw(69, 1);
+  if (doubt >= 2 && doubt <= 5) remark[static_cast<std::size_t>(doubt)] = "I don't think so...";
+
+  remark[6].clear();  // the last attempt shows only the ">"
+}
+
+std::string build_explanation(quiz_state& s, std::string answer_text) {
+  auto& slot = s.slot();
+  const int n = s.choice_count;
+  const std::string statement = answer_choice(s);
+  if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
+
+  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k] = word_table[k];
+  std::string sentence;
+  int judgement = 0;
+  if (s.rng.next() < 0.3f) {
+    sentence = "You would have to be";
+    judgement = s.rng.draw(5, 6);
+  } else {
+    const std::string verb = s.rng.next() < 0.5f ? "is" : "would be";
+    const int m = s.rng.draw(5, 1);
+    std::string adverb = m == 1 ? " definitely" : m == 2 ? " certainly" : "";
+    const bool most = s.rng.next() < 0.3f;
+    if (most && !adverb.empty()) adverb = " most" + adverb;
+    sentence = "It " + verb + adverb;
+    // The smaller of two draws: the first judgements come up more often.
+    judgement = s.rng.draw(12, 1);
+    const int other = s.rng.draw(12, 1);
+    if (other < judgement) judgement = other;
+  }
+  const int verb_entry = s.rng.draw(6, 13);
+  sentence += " " + s.wrong_remarks[static_cast<std::size_t>(judgement)] + " to " +
+              s.wrong_remarks[static_cast<std::size_t>(verb_entry)] + " ";
+  clear_remarks(s);
+
+  auto& reason = slot.slot_choice[5];
+  auto& more = slot.slot_choice[6];
+  if (statement.size() <= 125) {
+    // Reasons that would make the sentence too long stay explanation lines of their own.
+    if (n == 5 && sentence.size() + more.size() > 245) return sentence;
+    if (n == 4 && sentence.size() + more.size() + reason.size() > 245) return sentence;
+    sentence += s.rng.next() < 0.5f ? "so, " : "that, ";
+    sentence += s.rng.next() < 0.5f ? "since " : "because ";
+    if (n <= 4 && reason.size() >= 3) {
+      sentence += convert_letter_case(reason, 1, 0);
+      reason.clear();
+    }
+    if (n != 6) {
+      sentence += convert_letter_case(more, 1, 0);
+      more.clear();
+    }
+    return sentence;
+  }
+
+  const bool that = s.rng.next() < 0.5f;
+  if (sentence.starts_with("You") || that) sentence += "that ";
+  std::string quoted = statement;
+  const auto second = console::byte_at(quoted, 2);
+  // A capital second letter marks an abbreviation such as a chemical symbol: keep its case.
+  if (!(second && *second >= 'A' && *second <= 'Z')) quoted = convert_letter_case(quoted, 1, 0);
+  if (sentence.size() + quoted.size() >= 255) {
+    s.wrap_text = sentence;
+    print_wrapped(s);
+    s.con.print_text("", true);
+    return statement;
+  }
+  return sentence + quoted;
 }
 
 }  // namespace quiz

@@ -1,7 +1,39 @@
-#include "quiz/operations.hpp"
+#include "quiz/questions/choice.hpp"
 
 namespace quiz {
 
-step ask_true_false(quiz_state&) { return step::end_of_question; }  // to be written
+step ask_true_false(quiz_state& s) {
+  auto& c = s.con;
+  auto& slot = s.slot();
+  // Any other answer would make both keys wrong.
+  if (slot.slot_answer != "1" && slot.slot_answer != "2") {
+    return end_damaged_record(s, "answer is not 1 or 2");
+  }
+  slot.slot_choice[1] = "TRUE";
+  slot.slot_choice[2] = "FALSE";
+  std::string shown = slot.slot_text;
+  const console::number r = s.rng.next();
+  if (shown.size() < 200 && r < 0.6f) shown = "True or False?  " + shown;
+  s.wrap_text = shown;
+  print_wrapped(s);
+  c.print_text("          >-< Press <T> for True or <F> for False. ");
+  c.print_text("", true);
+  s.choice_count = 2;
+  beep(s, 140, 2);
+  beep(s, 100, 3);
+
+  wait_answer_key(s, -1);
+  const bool said_true = s.answer_key == "T";
+  if (said_true == (slot.slot_answer == "1")) return show_correct_answer(s);
+
+  const std::string verdict = std::string(slot.slot_answer == "1" ? "TRUE" : "FALSE") + ". ";
+  c.print_text("", true);
+  c.print_text(std::string(40, ' '));
+  c.set_colour(4, 7);
+  c.print_text("NO - THE STATEMENT IS ");
+  c.print_text(verdict, true);
+  beep(s, 66, 10);
+  return show_extra_lines(s);
+}
 
 }  // namespace quiz

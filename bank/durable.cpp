@@ -1,0 +1,110 @@
+#include "bank/durable.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "console/error.hpp"
+
+namespace bank {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const fs::path& path, const char* what, int err) {
+  throw console::program_error(path.filename().string() + ": cannot " + what + ": " +
+                               std::strerror(err));
+}
+
+// Closes on every path out, so a failure never leaks a descriptor.
+class descriptor {
+ public:
+  explicit descriptor(int fd) : fd_(fd) {}
+  ~descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  descriptor(const descriptor&) = delete;
+  descriptor& operator=(const descriptor&) = delete;
+  int get() const { return fd_; }
+  // A close that fails can mean the data never reached the disk (network file systems report
+  // late write errors here), so it counts as a failed write.
+  int release_and_close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd);
+  }
+
+ private:
+  int fd_;
+};
+
+void write_all_at(const descriptor& fd, const fs::path& path, std::string_view bytes,
+                  off_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                 offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(path, "write", errno);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void sync_and_close(descriptor& fd, const fs::path& path) {
+  while (::fsync(fd.get()) != 0) {
+    if (errno != EINTR) fail(path, "flush", errno);
+  }
+  if (fd.release_and_close() != 0) fail(path, "close", errno);
+}
+
+}  // namespace
+
+void write_file_synced(const fs::path& path, std::string_view bytes) {
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) fail(path, "create", errno);
+  write_all_at(fd, path, bytes, 0);
+  sync_and_close(fd, path);
+}
+
+void rename_file(const fs::path& from, const fs::path& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, "rename to this name", errno);
+}
+
+bool erase_file(const fs::path& path) {
+  if (::unlink(path.c_str()) == 0) return true;
+  if (errno == ENOENT) return false;
+  fail(path, "erase", errno);
+}
+
+void write_record_in_place(const fs::path& index, std::size_t n, const index_record& record) {
+  descriptor fd(::open(index.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) fail(index, "open for writing", errno);
+  struct stat st{};
+  if (::fstat(fd.get(), &st) != 0) fail(index, "examine", errno);
+  if (n == 0 || static_cast<std::size_t>(st.st_size) < n * record_size)
+    throw console::program_error(index.filename().string() + ": record " + std::to_string(n) +
+                                 " is not in the file");
+  write_all_at(fd, index, format_record(record), static_cast<off_t>((n - 1) * record_size));
+  sync_and_close(fd, index);
+}
+
+void sync_folder(const fs::path& folder) {
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  descriptor fd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) fail(where, "open the folder", errno);
+  while (::fsync(fd.get()) != 0) {
+    if (errno != EINTR) fail(where, "flush the folder", errno);
+  }
+}
+
+}  // namespace bank

@@ -1,0 +1,32 @@
+#pragma once
+// File operations that survive a crash or a full disk, for the one program that writes the bank.
+// Each one either completes and is on the disk when it returns, or raises console::program_error
+// naming the file and the system's reason.
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+
+#include "bank/bank.hpp"
+
+namespace bank {
+
+// Creates or truncates the file, writes every byte and flushes the data to the disk. A symbolic
+// link in its place is refused rather than followed, so the write stays inside the folder.
+void write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+
+// Renames within one folder, replacing the target in one step (the old or the new file, never
+// neither). Flush the folder afterwards to make it durable.
+void rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes a file; false when there was none, so a repeated erase is harmless.
+bool erase_file(const std::filesystem::path& path);
+
+// Rewrites index record n (1-based) in place and flushes it. The record must already be in the
+// file whole: a correction never grows the index. Links are refused as for write_file_synced.
+void write_record_in_place(const std::filesystem::path& index, std::size_t n,
+                           const index_record& record);
+
+// Flushes the folder's entries (new names, renames, removals) to the disk.
+void sync_folder(const std::filesystem::path& folder);
+
+}  // namespace bank

@@ -1,0 +1,141 @@
+#include "console/speaker.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "console/tone_schedule.hpp"
+
+namespace console {
+
+namespace {
+
+class steady_clock_source final : public tone_clock {
+ public:
+  double now() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void sleep_until(double t) override {
+    const auto until = std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(t)));
+    std::this_thread::sleep_until(until);
+  }
+};
+
+void drop_log_message(void*, int, SDL_LogPriority, const char*) {}
+
+// Sound libraries below SDL (ALSA in particular) print straight to stderr, which would land on
+// the curses screen; stderr points at /dev/null while they are set up. Signals stay blocked too,
+// so the audio threads SDL starts never take the terminal's signals.
+class quiet_setup {
+ public:
+  quiet_setup() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old_mask_);
+    saved_stderr_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+      dup2(null, STDERR_FILENO);
+      close(null);
+    }
+  }
+  ~quiet_setup() {
+    if (saved_stderr_ >= 0) {
+      dup2(saved_stderr_, STDERR_FILENO);
+      close(saved_stderr_);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask_, nullptr);
+  }
+  quiet_setup(const quiet_setup&) = delete;
+  quiet_setup& operator=(const quiet_setup&) = delete;
+
+ private:
+  sigset_t old_mask_{};
+  int saved_stderr_ = -1;
+};
+
+class sdl_sink final : public tone_sink {
+ public:
+  ~sdl_sink() override {
+    if (!initialised_) return;
+    const quiet_setup quiet;
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_Quit();
+  }
+
+  void play(double frequency, double seconds) override {
+    if (!tried_) open();
+    if (device_ == 0) return;  // no sound device: the schedule still keeps the time
+    const auto count = static_cast<std::size_t>(std::lround(seconds * rate_));
+    samples_.assign(count, 0);
+    if (frequency > 0) {
+      const double step = frequency / rate_;
+      for (std::int16_t& s : samples_) {
+        s = phase_ < 0.5 ? amplitude : -amplitude;
+        phase_ += step;
+        phase_ -= std::floor(phase_);
+      }
+    }
+    SDL_QueueAudio(device_, samples_.data(),
+                   static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
+  }
+
+ private:
+  static constexpr std::int16_t amplitude = 6000;  // a square wave is loud; keep it polite
+
+  void open() {
+    tried_ = true;
+    SDL_LogSetOutputFunction(drop_log_message, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
+    const quiet_setup quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    initialised_ = true;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;  // a short buffer keeps the tone close to the schedule
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return;
+    rate_ = have.freq;
+    SDL_PauseAudioDevice(device_, 0);
+  }
+
+  bool tried_ = false;
+  bool initialised_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  int rate_ = 48000;
+  double phase_ = 0;
+  std::vector<std::int16_t> samples_;
+};
+
+// How long an ending program lets its last tone play.
+constexpr double longest_final_tone = 3.0;
+
+}  // namespace
+
+struct speaker::parts {
+  steady_clock_source clock;
+  sdl_sink sink;
+  tone_schedule schedule{clock, sink};
+};
+
+speaker::speaker() : parts_(std::make_unique<parts>()) {}
+speaker::~speaker() = default;
+
+void speaker::tone(double frequency, double ticks) { parts_->schedule.request(frequency, ticks); }
+
+void speaker::finish() { parts_->schedule.finish(longest_final_tone); }
+
+}  // namespace console

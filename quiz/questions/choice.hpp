@@ -1,0 +1,36 @@
+#pragma once
+// What the choice questions share: the question line and its generated statements, the pick
+// among alternatives, the explanation sentence, the correct-answer display and the refusal of a
+// record that could not be answered.
+#include <string>
+#include <string_view>
+
+#include "quiz/operations.hpp"
+
+namespace quiz {
+
+// The question line of a choice question, written or generated from its keyword.
+void prepare_prompt(quiz_state& s);
+// Fills the statements of a "PERMUTE" question from its templates and picks its answer.
+void generate_statements(quiz_state& s);
+// Every offered template of a "PERMUTE" question has its "<", ">" and a "?" between them.
+bool templates_sound(quiz_state& s);
+// One comma-terminated alternative of a list, or a wrong number near true_value for "#".
+std::string pick_alternative(quiz_state& s, std::string_view list, std::string_view true_value);
+
+// The sentence that says why the chosen false statement is false.
+std::string build_explanation(quiz_state& s, std::string answer_text);
+
+// The correct answer with its points, then the explanation lines; both end the question.
+step show_correct_answer(quiz_state& s);
+step show_extra_lines(quiz_state& s);
+
+// The choice field the answer names, or an empty text when it names none.
+const std::string& answer_choice(quiz_state& s);
+// A choice that is not listed: empty, one blank or two blanks.
+bool absent_choice(std::string_view text);
+// A record that could not be answered is not asked: one line names it, and the question ends
+// without being counted.
+step end_damaged_record(quiz_state& s, std::string_view fault);
+
+}  // namespace quiz

@@ -1,0 +1,62 @@
+#include "shuffle/files.hpp"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "bank/durable.hpp"
+#include "console/error.hpp"
+
+namespace shuffler {
+
+namespace fs = std::filesystem;
+
+bool disk_files::exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string disk_files::read(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec))
+    throw console::program_error(path.filename().string() + ": the file is missing");
+  if (!fs::is_regular_file(path, ec))
+    throw console::program_error(path.filename().string() + ": not a plain file");
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();
+  if (!in || in.bad())
+    throw console::program_error(path.filename().string() + ": cannot read the file");
+  return bytes.str();
+}
+
+void disk_files::write(const fs::path& path, std::string_view bytes) {
+  bank::write_file_synced(path, bytes);
+}
+
+void disk_files::rename(const fs::path& from, const fs::path& to) { bank::rename_file(from, to); }
+
+bool disk_files::erase(const fs::path& path) { return bank::erase_file(path); }
+
+bool disk_files::erase_quietly(const fs::path& path) noexcept {
+  std::error_code ec;
+  return fs::remove(path, ec) && !ec;
+}
+
+void disk_files::write_record(const fs::path& index, std::size_t n,
+                              const bank::index_record& record) {
+  bank::write_record_in_place(index, n, record);
+}
+
+void disk_files::sync_folder(const fs::path& folder) { bank::sync_folder(folder); }
+
+std::vector<std::string> disk_files::names(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    out.push_back(it->path().filename().string());
+  if (ec) throw console::program_error(folder.string() + ": cannot list the folder");
+  return out;
+}
+
+}  // namespace shuffler

@@ -1,0 +1,49 @@
+#pragma once
+// Every file operation of a shuffle run goes through one object, so that a test can make any
+// single operation fail, or stop the run right after it as a kill would.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/bank.hpp"
+
+namespace shuffler {
+
+class bank_files {
+ public:
+  virtual ~bank_files() = default;
+
+  virtual bool exists(const std::filesystem::path& path) = 0;
+  // The whole file; raises program_error when it is missing or unreadable.
+  virtual std::string read(const std::filesystem::path& path) = 0;
+  // Creates or replaces the file and flushes it to the disk.
+  virtual void write(const std::filesystem::path& path, std::string_view bytes) = 0;
+  virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // False when the file was not there.
+  virtual bool erase(const std::filesystem::path& path) = 0;
+  // For clean-up on the failure path, which must not fail in turn: false when it did not work.
+  virtual bool erase_quietly(const std::filesystem::path& path) noexcept = 0;
+  virtual void write_record(const std::filesystem::path& index, std::size_t n,
+                            const bank::index_record& record) = 0;
+  virtual void sync_folder(const std::filesystem::path& folder) = 0;
+  // Names of the entries of the folder.
+  virtual std::vector<std::string> names(const std::filesystem::path& folder) = 0;
+};
+
+// The disk, through the bank layer's durable operations.
+class disk_files : public bank_files {
+ public:
+  bool exists(const std::filesystem::path& path) override;
+  std::string read(const std::filesystem::path& path) override;
+  void write(const std::filesystem::path& path, std::string_view bytes) override;
+  void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  bool erase(const std::filesystem::path& path) override;
+  bool erase_quietly(const std::filesystem::path& path) noexcept override;
+  void write_record(const std::filesystem::path& index, std::size_t n,
+                    const bank::index_record& record) override;
+  void sync_folder(const std::filesystem::path& folder) override;
+  std::vector<std::string> names(const std::filesystem::path& folder) override;
+};
+
+}  // namespace shuffler

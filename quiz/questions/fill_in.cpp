@@ -16,23 +16,32 @@ namespace {
 constexpr char shade = static_cast<char>(178);
 constexpr char middle_dot = static_cast<char>(250);
 constexpr std::size_t line_bytes = 78;  // every laid-out passage line
-// A 19th line would put the bottom frame on row 24, and any glyph printed at row 24, column 80
-// scrolls the whole screen. A list never holds more than 18 items either.
-constexpr int max_passage_lines = 18;
+// Hints and outcome lines use rows 22 to 24; 16 lines put the bottom frame on row 21, just
+// above them. A list brings at most 18 items of its own.
+constexpr int max_page_lines = 16;
 constexpr std::size_t max_field_total = 1400;
+// Emptying random fields ends after a few draws; past this many, fields are emptied from the
+// last, so a generator stuck on one empty field cannot hang the question.
+constexpr int max_field_drops = 1000;
 // The random blank search normally ends within a few rounds; past this many a passage known to
 // hold a place gets its first one.
 constexpr int max_blank_rounds = 10000;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+  return static_cast<std::size_t>(i);
+}
 
 // The byte at 1-based position i, or 0 past the end (a byte no test below accepts).
 char byte_of(std::string_view line, int i) {
   return i >= 1 && at(i) <= line.size() ? line[at(i) - 1] : '\0';
 }
 
-bool starts_blank(char b) { return b == ' ' || b == '/' || b == '.' || b == '?' || b == ','; }
-bool ends_blank(char b) { return b == '?' || b == '!' || b == ' ' || b == '.' || b == ','; }
+bool starts_blank(char b) {
+  return b == ' ' || b == '/' || b == '.' || b == '?' || b == ',';
+}
+bool ends_blank(char b) {
+  return b == '?' || b == '!' || b == ' ' || b == '.' || b == ',';
+}
 
 // A blank may start after `column` when the byte there is a start mark and a non-blank follows.
 bool blank_may_start(std::string_view line, int column) {
@@ -48,7 +57,9 @@ int extend_run(std::string_view line, int column, int k) {
   }
 }
 
-int message_row_for(int line_count) { return std::min(line_count + 7, 22); }
+int message_row_for(int line_count) {
+  return std::min(line_count + 7, 22);
+}
 
 void draw_passage_lines(quiz_state& s, int from) {
   s.con.set_colour(9, 7);
@@ -56,6 +67,15 @@ void draw_passage_lines(quiz_state& s, int from) {
     s.con.locate(r + 4, 2);
     s.con.print_text(s.passage_lines[at(r)]);
   }
+}
+
+// A one-line message of the question's own, over whatever the row held; the cursor ends at
+// column 1 of the next row.
+void print_note(quiz_state& s, int row, const std::string& text) {
+  s.con.locate(row, 1);
+  std::string line = text;
+  line.resize(79, ' ');
+  s.con.print_text(line, true);
 }
 
 void print_heading(quiz_state& s) {
@@ -93,7 +113,13 @@ int build_passage(quiz_state& s) {
     for (std::size_t k = 1; k <= 6; ++k) sum += fields[k].size();
     return sum;
   };
-  while (total() > max_field_total) fields[at(s.rng.draw(6, 1))].clear();
+  for (int drops = 1; total() > max_field_total; ++drops) {
+    if (drops > max_field_drops) {
+      for (std::size_t k = 6; total() > max_field_total; --k) fields[k].clear();
+      break;
+    }
+    fields[at(s.rng.draw(6, 1))].clear();
+  }
   const int width = 78 - s.rng.draw(25, 0);
   s.line_width = width;
   const auto w = at(width);
@@ -130,7 +156,7 @@ int build_passage(quiz_state& s) {
   }
 
   const int made = static_cast<int>(lines.size());
-  s.passage_line_count = std::min(made, max_passage_lines);
+  s.passage_line_count = std::min(made, max_page_lines);
   for (int r = 1; r <= s.passage_line_count; ++r) s.passage_lines[at(r)] = lines[at(r - 1)];
   return made;
 }
@@ -161,10 +187,11 @@ void draw_passage(quiz_state& s, bool cut) {
     c.print_text(std::string(1, shade));
   }
   if (cut) {
-    // Under the bottom frame, so the student knows the passage goes on.
+    // Under the bottom frame, so the student knows the passage goes on; the first attempt's
+    // clearing of the message rows removes it.
     c.set_colour(s.text_colour, 0);
-    c.locate(s.passage_line_count + 6, 1);
-    c.print_text(">THERE ARE MORE THAN 18 PASSAGE LINES- SHOWING THE 1st 18");
+    print_note(s, s.passage_line_count + 6,
+               ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16");
     c.set_colour(2, 0);
   }
   c.locate(3, 80);
@@ -346,7 +373,7 @@ step ask_typed_question(quiz_state& s, bool from_list) {
 
   print_heading(s);
   bool cut = false;
-  if (!s.list_mode) cut = build_passage(s) > max_passage_lines;
+  if (!from_list) cut = build_passage(s) > max_page_lines;
   lay_out_passage(s);
   draw_passage(s, cut);
 
@@ -354,8 +381,7 @@ step ask_typed_question(quiz_state& s, bool from_list) {
   if (!first_blank_place(s, place)) {
     s.message_row = message_row_for(s.passage_line_count);
     c.set_colour(s.text_colour, 0);
-    c.locate(s.message_row, 1);
-    c.print_text(">THIS PASSAGE HAS NO PLACE FOR A BLANK", true);
+    print_note(s, s.message_row, ">THIS PASSAGE HAS NO PLACE FOR A BLANK");
     return step::end_uncounted;
   }
   cut_blank(s, draw_blank_place(s));

@@ -123,6 +123,11 @@ def hash_values(true_value):
     return out
 
 
+def hash_text(v):
+    """How a '#' number is shown: number_text without its sign byte."""
+    return ".8" if v == 0.8 else str(int(v))
+
+
 def list_items(fields):
     """Items of a LIST question: split at every '/' not in the first or last byte."""
     items = []
@@ -239,6 +244,8 @@ class Checker:
         self.questions = defaultdict(int)
         self.files = defaultdict(int)
         self.layouts = Counter()
+        self.last_fillers = {""}   # true fillers a '!#' choice may be built from
+        self.hash_choices = []     # (where, offered choices, answer) of questions with '!#'
 
     def err(self, where, msg):
         self.errors.append(f"{where}: {msg}")
@@ -509,8 +516,11 @@ class Checker:
                 feats['"!" alternatives'] += 1
                 alts = pick_list(c[1:])
                 if "#" in alts:
-                    self.err(where, "'!#' in a multiple-choice question draws on another question's number")
-                if "," not in c:
+                    feats['"!#" numbers'] += 1
+                    if i + 1 == a:
+                        self.err(where, "a '!#' choice is a random wrong number; it cannot be the answer")
+                    self.hash_choices.append((where, offered, a))
+                elif "," not in c:
                     self.warn(where, f"choice {i + 1} starts with '!' but has no comma")
                 if any(not x.strip() for x in alts):
                     self.err(where, f"choice {i + 1} has an empty alternative")
@@ -600,6 +610,9 @@ class Checker:
                 self.err(where, f"template {s + 1} lacks '<' or '>'")
                 continue
             true, tmpl, false = f[:lt], f[lt + 1:gt], f[gt + 1:]
+            if s == n - 1:
+                # The last template's filler stays behind for the '!#' choices asked later.
+                self.last_fillers.add(true)
             if tmpl.count("?") != 1:
                 self.err(where, f"template {s + 1} holds {tmpl.count('?')} '?' instead of one")
             if not true:
@@ -620,6 +633,28 @@ class Checker:
             if len(tmpl) - 1 + longest > 68:
                 self.warn(where, f"template {s + 1} may wrap on screen")
 
+    def check_hash_choices(self):
+        """A '!#' choice shows a wrong number made from the true filler of whichever PERMUTE
+        question was asked last (none at the start).  Every number it can show must differ
+        from the other offered choices, above all from the right one."""
+        shown = set()
+        for filler in self.last_fillers:
+            for v in hash_values(filler):
+                shown.add(abs(v))
+        texts = [hash_text(v) for v in sorted(shown)]
+        for where, offered, a in self.hash_choices:
+            for i, c in enumerate(offered):
+                if c.startswith("!"):
+                    continue
+                try:
+                    v = float(c.strip())
+                except ValueError:
+                    continue
+                if abs(v) in shown:
+                    what = "the right answer" if i + 1 == a else f"choice {i + 1}"
+                    self.err(where, f"its '!#' choice can show {c.strip()}, {what}; "
+                                    f"it can show {', '.join(texts)}")
+
     # -- run
     def run(self):
         topics = self.read_index()
@@ -628,6 +663,7 @@ class Checker:
             for p in range(1, files + 1):
                 names.add(f"{BANK}Q{k}.{p}")
                 self.check_file(k, title, p)
+        self.check_hash_choices()
         for f in sorted(os.listdir(self.dir)):
             if f.startswith(BANK + "Q") and f not in names:
                 self.warn(f, "question file not named by the index")

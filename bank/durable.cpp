@@ -32,6 +32,8 @@ class descriptor {
   }
   descriptor(const descriptor&) = delete;
   descriptor& operator=(const descriptor&) = delete;
+  descriptor(descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  descriptor& operator=(descriptor&&) = delete;
   int get() const { return fd_; }
   // A close that fails can mean the data never reached the disk (network file systems report
   // late write errors here), so it counts as a failed write.
@@ -49,13 +51,13 @@ void write_all_at(const descriptor& fd, const fs::path& path, std::string_view b
                   off_t offset) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
-                 offset + static_cast<off_t>(done));
+    const ssize_t n = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
+                               offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(path, "write", errno);
     }
+    if (n == 0) fail(path, "write", EIO);  // no progress: never spin
     done += static_cast<std::size_t>(n);
   }
 }
@@ -86,16 +88,32 @@ bool erase_file(const fs::path& path) {
   fail(path, "erase", errno);
 }
 
-void write_record_in_place(const fs::path& index, std::size_t n, const index_record& record) {
-  descriptor fd(::open(index.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+namespace {
+
+// Opens the index for a record write: a plain file already holding record n whole.
+descriptor open_for_record(const fs::path& index, std::size_t n) {
+  descriptor fd(::open(index.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) fail(index, "open for writing", errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) fail(index, "examine", errno);
+  if (!S_ISREG(st.st_mode))
+    throw console::program_error(index.filename().string() + ": not a plain file");
   if (n == 0 || static_cast<std::size_t>(st.st_size) < n * record_size)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(n) +
                                  " is not in the file");
+  return fd;
+}
+
+}  // namespace
+
+void write_record_in_place(const fs::path& index, std::size_t n, const index_record& record) {
+  descriptor fd = open_for_record(index, n);
   write_all_at(fd, index, format_record(record), static_cast<off_t>((n - 1) * record_size));
   sync_and_close(fd, index);
+}
+
+void check_record_writable(const fs::path& index, std::size_t n) {
+  open_for_record(index, n);
 }
 
 void sync_folder(const fs::path& folder) {

@@ -26,6 +26,10 @@ bool erase_file(const std::filesystem::path& path);
 void write_record_in_place(const std::filesystem::path& index, std::size_t n,
                            const index_record& record);
 
+// Raises program_error unless write_record_in_place(index, n, ...) could go ahead: the file
+// opens for writing and holds record n. Nothing is written.
+void check_record_writable(const std::filesystem::path& index, std::size_t n);
+
 // Flushes the folder's entries (new names, renames, removals) to the disk.
 void sync_folder(const std::filesystem::path& folder);
 

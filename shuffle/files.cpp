@@ -1,5 +1,7 @@
 #include "shuffle/files.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -18,9 +20,10 @@ bool disk_files::exists(const fs::path& path) {
 
 std::string disk_files::read(const fs::path& path) {
   std::error_code ec;
-  if (!fs::exists(path, ec))
+  const auto st = fs::symlink_status(path, ec);
+  if (!fs::exists(st))
     throw console::program_error(path.filename().string() + ": the file is missing");
-  if (!fs::is_regular_file(path, ec))
+  if (!fs::is_regular_file(st))
     throw console::program_error(path.filename().string() + ": not a plain file");
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -34,9 +37,13 @@ void disk_files::write(const fs::path& path, std::string_view bytes) {
   bank::write_file_synced(path, bytes);
 }
 
-void disk_files::rename(const fs::path& from, const fs::path& to) { bank::rename_file(from, to); }
+void disk_files::rename(const fs::path& from, const fs::path& to) {
+  bank::rename_file(from, to);
+}
 
-bool disk_files::erase(const fs::path& path) { return bank::erase_file(path); }
+bool disk_files::erase(const fs::path& path) {
+  return bank::erase_file(path);
+}
 
 bool disk_files::erase_quietly(const fs::path& path) noexcept {
   std::error_code ec;
@@ -48,7 +55,13 @@ void disk_files::write_record(const fs::path& index, std::size_t n,
   bank::write_record_in_place(index, n, record);
 }
 
-void disk_files::sync_folder(const fs::path& folder) { bank::sync_folder(folder); }
+void disk_files::check_record_writable(const fs::path& index, std::size_t n) {
+  bank::check_record_writable(index, n);
+}
+
+void disk_files::sync_folder(const fs::path& folder) {
+  bank::sync_folder(folder);
+}
 
 std::vector<std::string> disk_files::names(const fs::path& folder) {
   std::vector<std::string> out;
@@ -57,6 +70,22 @@ std::vector<std::string> disk_files::names(const fs::path& folder) {
     out.push_back(it->path().filename().string());
   if (ec) throw console::program_error(folder.string() + ": cannot list the folder");
   return out;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::string find_name(bank_files& files, const fs::path& folder, std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+    throw console::program_error("not a bank file name: " + std::string(name));
+  if (files.exists(folder / std::string(name))) return std::string(name);
+  for (const auto& entry : files.names(folder))
+    if (same_ignoring_case(entry, name)) return entry;
+  return std::string(name);
 }
 
 }  // namespace shuffler

@@ -15,7 +15,8 @@ class bank_files {
   virtual ~bank_files() = default;
 
   virtual bool exists(const std::filesystem::path& path) = 0;
-  // The whole file; raises program_error when it is missing or unreadable.
+  // The whole file; raises program_error when it is missing, unreadable or not a plain file
+  // (a link could lead out of the folder).
   virtual std::string read(const std::filesystem::path& path) = 0;
   // Creates or replaces the file and flushes it to the disk.
   virtual void write(const std::filesystem::path& path, std::string_view bytes) = 0;
@@ -26,6 +27,9 @@ class bank_files {
   virtual bool erase_quietly(const std::filesystem::path& path) noexcept = 0;
   virtual void write_record(const std::filesystem::path& index, std::size_t n,
                             const bank::index_record& record) = 0;
+  // Raises program_error unless write_record of record n could go ahead: taken before the
+  // commit point, so that the steps after it do not fail for a reason known in advance.
+  virtual void check_record_writable(const std::filesystem::path& index, std::size_t n) = 0;
   virtual void sync_folder(const std::filesystem::path& folder) = 0;
   // Names of the entries of the folder.
   virtual std::vector<std::string> names(const std::filesystem::path& folder) = 0;
@@ -42,8 +46,17 @@ class disk_files : public bank_files {
   bool erase_quietly(const std::filesystem::path& path) noexcept override;
   void write_record(const std::filesystem::path& index, std::size_t n,
                     const bank::index_record& record) override;
+  void check_record_writable(const std::filesystem::path& index, std::size_t n) override;
   void sync_folder(const std::filesystem::path& folder) override;
   std::vector<std::string> names(const std::filesystem::path& folder) override;
 };
+
+// The name under which a bank file stands in the folder: the exact name, otherwise the one entry
+// whose name matches ignoring letter case (banks copied from other systems), otherwise the name
+// itself. The name must be a plain file name.
+std::string find_name(bank_files& files, const std::filesystem::path& folder,
+                      std::string_view name);
+
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 }  // namespace shuffler

@@ -26,6 +26,8 @@ bool is_temporary_name(std::string_view bank_name, std::string_view file_name);
 // "1" to "9", and "0" for ten files; any other field is no file count.
 std::optional<int> file_count_of(std::string_view count_field);
 std::string count_field_of(int files);
+// The part number text of a file name: "1" to "10".
+std::string part_text(int part);
 
 std::uint64_t content_hash(std::string_view bytes);
 
@@ -40,6 +42,7 @@ struct rewrite_journal {
   int old_count = 0;                 // files of the topic before the rewrite
   std::vector<new_file> files;       // parts 1 up
   std::vector<std::string> surplus;  // parts to erase, highest first
+  bool operator==(const rewrite_journal&) const = default;
 };
 
 std::string journal_text(std::string_view bank_name, const rewrite_journal& j);
@@ -70,6 +73,7 @@ class rewrite_commit {
 
  private:
   std::filesystem::path at(std::string_view name) const { return folder_ / std::string(name); }
+  void confirm(const std::filesystem::path& path, const new_file& f);
 
   bank_files& files_;
   std::filesystem::path folder_;

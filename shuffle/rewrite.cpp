@@ -1,0 +1,177 @@
+#include <string>
+#include <utility>
+
+#include "bank/bank.hpp"
+#include "console/error.hpp"
+#include "shuffle/operations.hpp"
+
+namespace shuffler {
+
+using console::floor_of;
+
+namespace {
+
+rewrite_commit commit_of(shuffle_state& s) {
+  return rewrite_commit(s.files, s.bank_folder, s.bank_name);
+}
+
+int new_file_count(const shuffle_state& s) {
+  return static_cast<int>(s.new_files.size());
+}
+
+}  // namespace
+
+step shuffle_entries(shuffle_state& s) {
+  auto& c = s.con;
+  c.set_colour(5, 0);
+  const int n = s.entry_count;
+  if (n == 0) {
+    c.print_text("Nothing to shuffle!", true);
+    return step::end_of_topic;
+  }
+  c.locate(3, 1);
+  c.print_text("  SHUFFLING");
+  c.print_number(static_cast<number>(n));
+  c.print_text("ENTRIES...");
+  const int dotted_from = static_cast<int>(floor_of(static_cast<number>(n) / 10)) * 10;
+  for (int t = 1; t <= n; ++t) {
+    // A single entry has no partner: drawing one would never end.
+    if (n > 1) {
+      int r = t;
+      while (r == t) r = s.rng.draw(static_cast<number>(n), 1);
+      std::swap(s.entry(t), s.entry(r));
+    }
+    if (t > dotted_from) c.print_text("\xFA");
+    c.locate(3, 27);
+    ++s.spinner_position;
+    if (s.spinner_position > 4) s.spinner_position = 1;
+    static constexpr const char* spinner[] = {"|", "\\", "-", "/"};
+    c.print_text(spinner[s.spinner_position - 1]);
+  }
+  c.present();
+  return step::rewrite_topic;
+}
+
+step rewrite_topic(shuffle_state& s) {
+  // The new files are made in memory and written under temporary names; the old ones stay
+  // untouched until the journal is in place.
+  s.placed_count = 0;
+  s.new_files.clear();
+  int part = 1;
+  for (;;) {
+    clear_slots(s);
+    std::array<bank::question_record, slot_count> file;
+    for (int k = 1; k <= slot_count; ++k) {
+      ++s.placed_count;
+      if (s.placed_count > s.entry_count) {
+        s.run_mode = "DONE";
+        break;
+      }
+      s.slot(k) = s.entry(s.placed_count);
+    }
+    for (int k = 1; k <= slot_count; ++k) file[static_cast<std::size_t>(k - 1)] = s.slot(k);
+    s.new_files.push_back(bank::written_form(file));
+    if (s.placed_count == s.entry_count || s.run_mode == "DONE") break;
+    ++part;
+  }
+  s.part_number_text = part_text(part);
+  // At most ten entries came from each file read, so this never needs more files.
+  if (new_file_count(s) > s.topic_files)
+    throw console::program_error(current_file_name(s) + ": more files than the topic had");
+
+  // A correction that could not be made after the commit point would stall every later run:
+  // the index is tried first.
+  if (new_file_count(s) != s.topic_files)
+    s.files.check_record_writable(index_path(s), static_cast<std::size_t>(s.topic_record_number));
+
+  rewrite_journal& j = s.journal;
+  j = rewrite_journal{};
+  j.topic = s.topic_number_text;
+  j.old_count = s.topic_files;
+  for (int p = 1; p <= new_file_count(s); ++p) {
+    const std::string& bytes = s.new_files[static_cast<std::size_t>(p - 1)];
+    const auto temp = s.bank_folder / temporary_name(s.bank_name, s.topic_number_text, p);
+    s.temporaries.push_back(temp);
+    s.files.write(temp, bytes);
+    j.files.push_back(
+        {s.topic_file_names[static_cast<std::size_t>(p - 1)], bytes.size(), content_hash(bytes)});
+  }
+  for (int p = s.topic_files; p > new_file_count(s); --p)
+    j.surplus.push_back(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
+  // The new names must be on the disk before a journal names them.
+  s.files.sync_folder(s.bank_folder);
+  return step::commit_rewrite;
+}
+
+step commit_rewrite(shuffle_state& s) {
+  auto commit = commit_of(s);
+  s.temporaries.push_back(s.bank_folder / journal_temporary_name(s.bank_name));
+  commit.write_journal(s.journal);
+  // The commit point: from here on the rewrite is finished, by this run or the next.
+  s.journal_written = true;
+  s.temporaries.clear();
+  commit.install_files(s.journal);
+  return step::repair_index;
+}
+
+step repair_index(shuffle_state& s) {
+  auto& c = s.con;
+  c.set_colour(8, 7);
+  if (new_file_count(s) == s.topic_files) return step::close_rewrite;
+  c.print_text(">Lost a file in the extraction process.  Adjusting ");
+  c.print_text(s.bank_name);
+  c.print_text(".LST to say:  ", true);
+  s.repaired_record = commit_of(s).correct_index(s.journal);
+  c.set_colour(8, 7);
+  c.print_text("     ");
+  c.print_text(console::left(s.repaired_record.title, 25));
+  c.print_text("     Q");
+  c.print_text(s.repaired_record.number);
+  c.print_text(".");
+  c.print_text(s.repaired_record.count);
+  c.print_text("   ", true);
+  return step::erase_surplus_files;
+}
+
+step erase_surplus_files(shuffle_state& s) {
+  auto& c = s.con;
+  auto commit = commit_of(s);
+  // Highest part first, as the journal lists them.
+  for (int p = s.topic_files; p > new_file_count(s); --p) {
+    c.print_text("Erasing ");
+    c.print_text(bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p)));
+    c.print_text("    ");
+    commit.erase_surplus_file(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
+  }
+  return step::close_rewrite;
+}
+
+step close_rewrite(shuffle_state& s) {
+  commit_of(s).close_journal();
+  s.journal_written = false;
+  s.con.print_text("", true);
+  return step::end_of_topic;
+}
+
+step end_of_topic(shuffle_state& s) {
+  auto& c = s.con;
+  c.set_colour(7, 0);
+  s.entry_count = 0;
+  s.new_files.clear();
+  for (int row = 2; row <= 20; ++row) {
+    c.locate(row, 1);
+    c.print_text(std::string(80, ' '));
+  }
+  return step::next_topic;
+}
+
+step finish(shuffle_state& s) {
+  auto& c = s.con;
+  c.set_colour(7, 0);
+  c.print_text("", true);
+  c.print_text("OK...done shuffling...", true);
+  c.wait_key();
+  return step::finished;
+}
+
+}  // namespace shuffler

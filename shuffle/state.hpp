@@ -1,0 +1,92 @@
+#pragma once
+// The shuffler's one program-wide state, and the names of the steps its control passes through.
+// It lives for the whole run.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bank/bank.hpp"
+#include "console/console.hpp"
+#include "console/random.hpp"
+#include "console/text.hpp"
+#include "shuffle/files.hpp"
+#include "shuffle/journal.hpp"
+
+namespace shuffler {
+
+using console::number;
+
+// Each step does its work and names the step that follows; one driver loop runs them.
+enum class step {
+  start_program,
+  next_topic,          // place the cursor, advance the topic cursor, read its record
+  take_topic_record,   // topic number and file count from the current record
+  read_question_file,  // one file of the topic into the slots
+  process_slots,       // drop marks, trailing periods, the checks
+  collect_slots,       // slots into the entry table, with their marks
+  next_part,           // the topic's next file, or on to the shuffle
+  shuffle_entries,
+  rewrite_topic,   // the new files under temporary names
+  commit_rewrite,  // the journal, then the new files in place
+  repair_index,
+  erase_surplus_files,
+  close_rewrite,
+  end_of_topic,  // clears the working rows for the next topic
+  finish,
+  error_report,
+  finished,
+};
+
+constexpr int slot_count = 10;
+constexpr int max_entries = 100;
+
+struct shuffle_state {
+  shuffle_state(console::console_base& c, console::random_source& r, bank_files& f,
+                std::filesystem::path folder)
+      : con(c), rng(r), files(f), bank_folder(std::move(folder)) {}
+
+  console::console_base& con;
+  console::random_source& rng;
+  bank_files& files;
+  std::filesystem::path bank_folder;
+
+  std::string bank_name = "TALVO";
+  std::string index_name;  // as found in the folder; empty when there is no index
+
+  // The topic walk.
+  number topic_count = 0;
+  int topic_cursor = 0;
+  int topic_record_number = 0;  // index record of the current topic
+  bank::index_record topic_record;
+  std::string topic_number_text;
+  std::string file_count_text;
+  std::string part_number_text;
+  int topic_files = 0;  // what the file count text stands for: 1 to 10
+  // The names of the topic's files as found in the folder (letter case), parts 1 up.
+  std::vector<std::string> topic_file_names;
+  std::string run_mode = "NULL";
+
+  std::array<bank::question_record, slot_count + 1> slots;     // 1 to 10
+  std::array<bank::question_record, max_entries + 1> entries;  // 1 to 100
+  int entry_count = 0;
+
+  int spinner_position = 0;
+  int placed_count = 0;
+
+  // The rewrite in flight.
+  rewrite_journal journal;
+  std::vector<std::string> new_files;              // bytes of parts 1 up
+  std::vector<std::filesystem::path> temporaries;  // written and not yet put in place
+  bool journal_written = false;  // past the commit point: a next run finishes the rewrite
+  bank::index_record repaired_record;
+  int erase_part = 0;
+
+  // Why the error report was taken, for its reason line.
+  std::string error_reason;
+
+  bank::question_record& slot(int i) { return slots[static_cast<std::size_t>(i)]; }
+  bank::question_record& entry(int i) { return entries[static_cast<std::size_t>(i)]; }
+};
+
+}  // namespace shuffler

@@ -17,6 +17,7 @@ struct index_record {
   std::string title;   // 60 bytes, padding kept
   std::string number;  // 3 bytes
   std::string count;   // 1 byte
+  bool operator==(const index_record&) const = default;
 };
 
 // Splits and joins records; a field is cut or blank-padded to its width.
@@ -54,6 +55,7 @@ struct question_record {
   std::string text;
   std::array<std::string, 6> choices;
   std::string answer;
+  bool operator==(const question_record&) const = default;
 };
 
 // The filler that stands in an empty slot of a written file.

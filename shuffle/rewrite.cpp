@@ -27,6 +27,7 @@ step shuffle_entries(shuffle_state& s) {
   const int n = s.entry_count;
   if (n == 0) {
     c.print_text("Nothing to shuffle!", true);
+    c.present();
     return step::end_of_topic;
   }
   c.locate(3, 1);

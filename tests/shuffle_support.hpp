@@ -1,0 +1,356 @@
+#pragma once
+// Shared fixtures for the shuffler's tests: a throw-away bank folder, bank builders, a file
+// layer that fails or stops at a chosen operation, a shuffler run on the scripted console, and
+// a reader that tells what questions a bank holds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bank/bank.hpp"
+#include "console/error.hpp"
+#include "console/item_reader.hpp"
+#include "console/scripted_console.hpp"
+#include "shuffle/files.hpp"
+#include "shuffle/journal.hpp"
+#include "shuffle/operations.hpp"
+
+namespace shuffle_test {
+
+namespace fs = std::filesystem;
+
+struct topic {
+  std::string title;
+  std::string number;
+  std::string count;
+};
+
+// The bytes of a subject index listing the topics.
+inline std::string index_bytes(const std::vector<topic>& topics) {
+  std::string out = bank::format_record({"", std::to_string(topics.size()), ""});
+  for (const auto& t : topics) out += bank::format_record({t.title, t.number, t.count});
+  return out;
+}
+
+// A hand-written question file: one record a line, then the end marker.
+inline std::string question_file(const std::vector<std::string>& records) {
+  std::string out;
+  for (const auto& r : records) out += r + "\r\n";
+  return out + "EOF\r\n";
+}
+
+// A multiple-choice record whose question text tells it apart.
+inline std::string mc(const std::string& text) {
+  return "mc 4," + text + ",a,b,c,d,,,1";
+}
+
+// n records "<prefix>1" ... "<prefix>n", ten to a file: the files of a hand-written topic.
+inline std::vector<std::string> topic_files(const std::string& prefix, int n) {
+  std::vector<std::string> files;
+  for (int first = 1; first <= n; first += 10) {
+    std::vector<std::string> records;
+    for (int i = first; i < first + 10 && i <= n; ++i)
+      records.push_back(mc(prefix + std::to_string(i)));
+    files.push_back(question_file(records));
+  }
+  return files;
+}
+
+using snapshot = std::map<std::string, std::string>;
+
+class temp_bank {
+ public:
+  temp_bank() {
+    static int counter = 0;
+    dir_ = fs::temp_directory_path() /
+           ("shuffle_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~temp_bank() {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  temp_bank(const temp_bank&) = delete;
+  temp_bank& operator=(const temp_bank&) = delete;
+
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  // Topic t's files as TALVOQt.1 and up.
+  void write_topic(int t, const std::vector<std::string>& files) const {
+    for (std::size_t p = 0; p < files.size(); ++p)
+      write("TALVOQ" + std::to_string(t) + "." + std::to_string(p + 1), files[p]);
+  }
+  std::string read(const std::string& name) const {
+    return console::read_file_bytes((dir_ / name).string());
+  }
+  bool has(const std::string& name) const { return fs::exists(dir_ / name); }
+  // Every file of the folder with its bytes.
+  snapshot files() const {
+    snapshot out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      out[e.path().filename().string()] = console::read_file_bytes(e.path().string());
+    return out;
+  }
+  void restore(const snapshot& s) const {
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
+    for (const auto& [name, bytes] : s) write(name, bytes);
+  }
+  const fs::path& path() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// A fixed stream of draws, the same on every run.
+class seeded_random final : public console::random_source {
+ public:
+  explicit seeded_random(unsigned seed) : engine_(seed) {}
+  console::number next() override {
+    return static_cast<console::number>(engine_() >> 8) * (1.0f / 16777216.0f);
+  }
+
+ private:
+  std::mt19937 engine_;
+};
+
+// Escapes the run as a kill would: nothing after the operation happens, no clean-up.
+struct run_stopped {};
+
+// The disk, with one chosen operation made to fail or to be the last one the run makes.
+class test_files final : public shuffler::bank_files {
+ public:
+  enum class mode { none, fail, stop_after };
+  struct op {
+    std::string kind;
+    std::string name;
+  };
+
+  // Operation n of the run (1-based, counting only the chosen kind) fails or is the last.
+  void fail_at(std::size_t n) { mode_ = mode::fail, at_ = n; }
+  void stop_after(std::size_t n) { mode_ = mode::stop_after, at_ = n; }
+  // The first operation of the kind on the named file is the last one of the run.
+  void stop_after(std::string kind, std::string name) {
+    mode_ = mode::stop_after, at_ = 1, kind_ = std::move(kind), name_ = std::move(name);
+  }
+  // Only operations of this kind count (an empty kind counts all).
+  void only(std::string kind) { kind_ = std::move(kind); }
+  void fail_writes(std::string reason) { write_failure_ = std::move(reason); }
+  const std::vector<op>& log() const { return log_; }
+
+ private:
+  template <typename F>
+  auto act(const char* kind, const fs::path& p, F&& f) {
+    log_.push_back({kind, p.filename().string()});
+    const bool counts =
+        (kind_.empty() || kind_ == kind) && (name_.empty() || name_ == p.filename().string());
+    if (counts) ++count_;
+    const bool here = counts && count_ == at_;
+    if (here && mode_ == mode::fail)
+      throw console::program_error(p.filename().string() + ": injected failure of " + kind);
+    auto result = f();
+    if (here && mode_ == mode::stop_after) throw run_stopped{};
+    return result;
+  }
+
+ public:
+  bool exists(const fs::path& p) override {
+    return act("exists", p, [&] { return disk_.exists(p); });
+  }
+  std::string read(const fs::path& p) override {
+    return act("read", p, [&] { return disk_.read(p); });
+  }
+  void write(const fs::path& p, std::string_view bytes) override {
+    act("write", p, [&] {
+      if (!write_failure_.empty()) {
+        // A full disk: the file is created and part of it written before the failure.
+        std::ofstream(p, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        throw console::program_error(p.filename().string() + ": cannot write: " + write_failure_);
+      }
+      disk_.write(p, bytes);
+      return 0;
+    });
+  }
+  void rename(const fs::path& from, const fs::path& to) override {
+    act("rename", to, [&] {
+      disk_.rename(from, to);
+      return 0;
+    });
+  }
+  bool erase(const fs::path& p) override {
+    return act("erase", p, [&] { return disk_.erase(p); });
+  }
+  bool erase_quietly(const fs::path& p) noexcept override {
+    log_.push_back({"erase_quietly", p.filename().string()});
+    return disk_.erase_quietly(p);
+  }
+  void write_record(const fs::path& index, std::size_t n,
+                    const bank::index_record& record) override {
+    act("write_record", index, [&] {
+      disk_.write_record(index, n, record);
+      return 0;
+    });
+  }
+  void check_record_writable(const fs::path& index, std::size_t n) override {
+    act("check_record_writable", index, [&] {
+      disk_.check_record_writable(index, n);
+      return 0;
+    });
+  }
+  void sync_folder(const fs::path& folder) override {
+    act("sync_folder", folder, [&] {
+      disk_.sync_folder(folder);
+      return 0;
+    });
+  }
+  std::vector<std::string> names(const fs::path& folder) override {
+    return act("names", folder, [&] { return disk_.names(folder); });
+  }
+
+ private:
+  shuffler::disk_files disk_;
+  mode mode_ = mode::none;
+  std::size_t at_ = 0;
+  std::size_t count_ = 0;
+  std::string kind_;
+  std::string name_;
+  std::string write_failure_;
+  std::vector<op> log_;
+};
+
+// A shuffler wired to a scripted console and a file layer; run() drives it to its end.
+struct shuffle_run {
+  console::scripted_console con;
+  seeded_random seeded{7};
+  console::scripted_random scripted;
+  console::random_source* rng = &seeded;
+  test_files files;
+  shuffler::shuffle_state state;
+  int status = -1;
+  bool stopped = false;
+
+  explicit shuffle_run(const fs::path& folder, bool scripted_draws = false)
+      : state(con, scripted_draws ? static_cast<console::random_source&>(scripted) : seeded, files,
+              folder) {
+    con.key("x");  // the closing key
+  }
+  void run() {
+    try {
+      status = shuffler::run_shuffle(state);
+    } catch (const run_stopped&) {
+      stopped = true;
+    }
+  }
+  std::vector<std::string> rows() const {
+    std::vector<std::string> r;
+    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
+    return r;
+  }
+  std::string screen_text() const { return con.text_dump(); }
+};
+
+inline void expect_screen(const shuffle_run& r, const std::vector<std::string>& expected) {
+  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
+  const auto got = r.rows();
+  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+}
+
+// The records of a question file as a reader of the bank sees them: up to ten slots, stopping
+// at the end marker; empty slots included.
+inline std::vector<bank::question_record> read_records(const std::string& bytes) {
+  console::item_reader in(bytes);
+  std::vector<bank::question_record> out;
+  for (int slot = 1; slot <= 10 && !in.at_end(); ++slot) {
+    bank::question_record q;
+    q.type = in.read_item();
+    if (in.at_end()) break;
+    q.text = in.read_item();
+    for (auto& c : q.choices) c = in.read_item();
+    q.answer = in.read_item();
+    out.push_back(std::move(q));
+  }
+  return out;
+}
+
+inline bool record_less(const bank::question_record& a, const bank::question_record& b) {
+  return std::tie(a.type, a.text, a.choices, a.answer) <
+         std::tie(b.type, b.text, b.choices, b.answer);
+}
+
+// The questions a topic stands for: what a shuffle keeps of it (no empty slots, no drop-marked
+// questions, no trailing periods on choices), sorted. A shuffle run never changes this.
+inline std::vector<bank::question_record> kept_questions(
+    const std::vector<bank::question_record>& records) {
+  std::vector<bank::question_record> out;
+  for (auto q : records) {
+    if (q.text == "NO QUESTION" || q.text == "no question" || q.text == "No question") continue;
+    if (!q.type.empty() && q.type[0] == '*') continue;
+    for (auto& c : q.choices)
+      while (!c.empty() && c.back() == '.') c.pop_back();
+    out.push_back(std::move(q));
+  }
+  std::sort(out.begin(), out.end(), record_less);
+  return out;
+}
+
+struct bank_view {
+  bool index_names_existing_files = true;
+  std::string missing;  // the first file the index names that is not there
+  std::map<int, std::vector<bank::question_record>> topics;  // kept questions by topic
+  std::map<int, int> counts;                                 // files by topic
+};
+
+// Reads the bank the way the quiz finds its files: the index, then every file it names.
+inline bank_view view_bank(const temp_bank& b) {
+  bank_view v;
+  const std::string index = b.read("TALVO.LST");
+  const int n = static_cast<int>(console::number_value(bank::parse_record(index).number));
+  for (int k = 1; k <= n; ++k) {
+    const auto rec = bank::parse_record(index.substr(static_cast<std::size_t>(k) * 64, 64));
+    const int count = rec.count == "0" ? 10 : rec.count[0] - '0';
+    v.counts[k] = count;
+    std::vector<bank::question_record> all;
+    for (int p = 1; p <= count; ++p) {
+      const std::string name = "TALVOQ" + std::to_string(k) + "." + std::to_string(p);
+      if (!b.has(name)) {
+        if (v.index_names_existing_files) v.missing = name;
+        v.index_names_existing_files = false;
+        continue;
+      }
+      for (auto& q : read_records(b.read(name))) all.push_back(std::move(q));
+    }
+    v.topics[k] = kept_questions(all);
+  }
+  return v;
+}
+
+// Names of temporary files and journals left in the folder.
+inline std::vector<std::string> leftovers(const temp_bank& b) {
+  std::vector<std::string> out;
+  for (const auto& [name, bytes] : b.files())
+    if (shuffler::is_temporary_name("TALVO", name) || name == shuffler::journal_name("TALVO"))
+      out.push_back(name);
+  return out;
+}
+
+}  // namespace shuffle_test
+
+namespace bank {
+// Readable failures: a record as its nine items.
+inline void PrintTo(const question_record& q, std::ostream* os) {
+  *os << "{" << q.type << "|" << q.text;
+  for (const auto& c : q.choices) *os << "|" << c;
+  *os << "|" << q.answer << "}";
+}
+}  // namespace bank

@@ -11,3 +11,6 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 scripts/setup.sh build-asan -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Every fuzz target briefly, from the seeds in fuzz/corpus/.
+bash scripts/fuzz.sh 30

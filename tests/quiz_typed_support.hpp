@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,72 @@ struct typed_question {
     s.question_mode = "PAGE";
     return quiz::ask_typed_question(s, false);
   }
+
+  // Runs the question from its handler (a page question, or a list question and the typed
+  // question it hands over to) up to the step that follows the question. Empty when the script
+  // ran out first: the screen then shows what the student sees at that wait.
+  std::optional<quiz::step> run() {
+    quiz::step st = s.question_set[1].slot_type == "LIST" ? quiz::step::ask_list_question
+                                                          : quiz::step::ask_typed_question;
+    if (st == quiz::step::ask_typed_question) s.question_mode = "PAGE";
+    try {
+      for (;;) {
+        if (st == quiz::step::ask_list_question)
+          st = quiz::ask_list_question(s);
+        else if (st == quiz::step::ask_typed_question)
+          st = quiz::ask_typed_question(s, false);
+        else if (st == quiz::step::ask_typed_list_question)
+          st = quiz::ask_typed_question(s, true);
+        else
+          return st;
+      }
+    } catch (const console::script_exhausted&) {
+      return std::nullopt;
+    }
+  }
+
+  const console::cell& at(int row, int column) const { return con.screen().at(row, column); }
+};
+
+// A page question of five lines, laid out 78 bytes wide:
+//   line 1 "Enzymes speed up reactions."                       from column 26
+//   line 2 "They lower the activation energy."                 from column 23
+//   line 3 "."                                                 in column 39
+//   line 4 "Each enzyme binds a substrate at its active site." from column 15
+//   line 5 "Heat denatures most enzymes."                      from column 26
+// With the draws of `to_activation` the blank is "activation", on row 6 from column 38.
+struct enzyme_page : typed_question {
+  static inline const std::array<std::string, 6> fields = {
+      "Enzymes speed up reactions",
+      "They lower the activation energy",
+      "",
+      "Each enzyme binds a substrate at its active site",
+      "Heat denatures most enzymes",
+      " "};
+  enzyme_page() : typed_question("PAGE", "Enzymes at work", fields) {}
+  // Text colour 9, width 78, the blank on line 2 after column 36, asked.
+  void to_activation() { draws({0.0f, 0.0f, 0.3f, 0.69f, 0.0f, 0.7f}); }
 };
 
 // A draw r that turns into the whole number v by floor(n * r) + 1.
-inline float pick(int v, int n) { return (static_cast<float>(v) - 0.5f) / static_cast<float>(n); }
+inline float pick(int v, int n) {
+  return (static_cast<float>(v) - 0.5f) / static_cast<float>(n);
+}
 
 inline void expect_rows(const console::scripted_console& con,
                         const std::vector<std::string>& expected) {
   ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
   for (int i = 1; i <= 25; ++i)
     EXPECT_EQ(con.row_text(i), expected[static_cast<std::size_t>(i - 1)]) << "row " << i;
+}
+
+// Colours of a run of cells on one row.
+inline void expect_colours(const typed_question& q, int row, int from, int to, int foreground,
+                           int background) {
+  for (int c = from; c <= to; ++c) {
+    EXPECT_EQ(q.at(row, c).foreground, foreground) << "row " << row << ", column " << c;
+    EXPECT_EQ(q.at(row, c).background, background) << "row " << row << ", column " << c;
+  }
 }
 
 }  // namespace quiz_test

@@ -1,0 +1,464 @@
+// The shipped sample bank, asked question by question through the quiz: every question must be
+// accepted when answered correctly, earn its full points and close as a counted question; every
+// passage and list must also close when given up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/error.hpp"
+#include "console/scripted_console.hpp"
+#include "quiz/operations.hpp"
+#include "quiz_support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path shipped_bank() {
+  return fs::path(QUIZ_SOURCE_DIR) / "data";
+}
+
+// Reproducible draws that never run out, so a question can be asked twice with the same
+// choices, blanks and hints; the limit turns a search that never ends into a failure.
+class seeded_draws final : public console::random_source {
+ public:
+  explicit seeded_draws(std::uint32_t seed) : engine_(seed) {}
+  console::number next() override {
+    if (++used_ > 2'000'000) throw std::runtime_error("more than 2000000 draws for one question");
+    return static_cast<console::number>(engine_() >> 8) / 16777216.0f;
+  }
+
+ private:
+  std::mt19937 engine_;
+  long used_ = 0;
+};
+
+struct bank_file {
+  std::string name;
+  std::string title;
+};
+
+// The question files the quiz's file table lists for a bank folder.
+std::vector<bank_file> files_of(const fs::path& folder) {
+  console::scripted_console con;
+  seeded_draws rng(1);
+  quiz::quiz_state s(con, rng, folder);
+  s.bank_name = "TALVO";
+  quiz::build_file_table(s);
+  std::vector<bank_file> out;
+  for (int k = 1; k <= s.question_file_count; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    out.push_back({s.question_file_names[at], s.question_file_titles[at]});
+  }
+  return out;
+}
+
+// The slot as the quiz loads it, before the question is shown; empty when the file does not
+// load.
+std::optional<quiz::question_slot_data> loaded_slot(const fs::path& folder, const bank_file& f,
+                                                    int slot) {
+  console::scripted_console con;
+  seeded_draws rng(1);
+  quiz::quiz_state s(con, rng, folder);
+  s.bank_name = "TALVO";
+  s.menu_choice = "4";
+  s.question_file_name = f.name;
+  s.question_slot = slot;
+  try {
+    if (!quiz::load_question_file(s) || slot > s.loaded_question_count) return std::nullopt;
+  } catch (const console::program_error&) {
+    return std::nullopt;
+  }
+  return s.slot();
+}
+
+// How one question went.
+struct outcome {
+  std::vector<quiz::step> steps;
+  std::string failure;  // an exception, a missing key: the question never came to its end
+  console::number score_gain = 0;
+  console::number maximum_gain = 0;
+  int done_gain = 0;
+  std::size_t keys_left = 0;
+  quiz::question_slot_data slot;  // the slot as the question left it
+  std::string answer_text;        // the blank of a typed question
+  std::string screen;
+
+  bool went_through(quiz::step st) const {
+    for (const auto x : steps)
+      if (x == st) return true;
+    return false;
+  }
+};
+
+// Loads the file as the quiz loop does and asks one of its slots, from the question header to
+// the end of the question, with the keys the script gives.
+outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32_t seed,
+            const std::function<void(console::scripted_console&)>& script) {
+  outcome o;
+  console::scripted_console con;
+  seeded_draws rng(seed);
+  quiz::quiz_state s(con, rng, folder);
+  try {
+    s.bank_name = "TALVO";
+    con.function_key_line_off();
+    quiz::build_file_table(s);
+    s.menu_choice = "4";
+    quiz::start_quiz(s);
+    s.question_number = 1;
+    s.question_file_name = file.name;
+    s.topic_title = file.title;
+    s.question_slot = slot;
+    if (!quiz::load_question_file(s)) {
+      o.failure = "the file was not accepted when loaded";
+      return o;
+    }
+  } catch (const std::exception& e) {
+    o.failure = std::string("loading: ") + e.what();
+    return o;
+  }
+  script(con);
+  const auto score = s.score_total;
+  const auto maximum = s.score_maximum;
+  const int done = s.questions_done;
+  quiz::step st = quiz::step::show_question;
+  for (bool running = true; running;) {
+    o.steps.push_back(st);
+    try {
+      switch (st) {
+        case quiz::step::show_question:
+          st = quiz::show_question(s);
+          break;
+        case quiz::step::print_question_header:
+          st = quiz::print_question_header(s);
+          break;
+        case quiz::step::dispatch_question:
+          st = quiz::dispatch_question(s);
+          break;
+        case quiz::step::ask_true_false:
+          st = quiz::ask_true_false(s);
+          break;
+        case quiz::step::ask_choice_question:
+          st = quiz::ask_choice_question(s);
+          break;
+        case quiz::step::ask_list_question:
+          st = quiz::ask_list_question(s);
+          break;
+        case quiz::step::ask_typed_question:
+          st = quiz::ask_typed_question(s, false);
+          break;
+        case quiz::step::ask_typed_list_question:
+          st = quiz::ask_typed_question(s, true);
+          break;
+        case quiz::step::end_of_question:
+          st = quiz::end_of_question(s, true);
+          break;
+        case quiz::step::end_of_unasked_question:
+          st = quiz::end_of_question(s, false);
+          break;
+        case quiz::step::end_uncounted:
+          st = quiz::end_uncounted(s);
+          break;
+        case quiz::step::check_quiz_length:
+          running = false;
+          break;
+        default:
+          o.failure = "the question left for another screen";
+          running = false;
+      }
+    } catch (const quiz::continue_with& c) {
+      st = c.next;
+    } catch (const console::script_exhausted&) {
+      o.failure = "the question waited for a key the script did not have";
+      running = false;
+    } catch (const std::exception& e) {
+      o.failure = std::string("error exit: ") + e.what();
+      running = false;
+    }
+  }
+  o.score_gain = s.score_total - score;
+  o.maximum_gain = s.score_maximum - maximum;
+  o.done_gain = s.questions_done - done;
+  o.keys_left = con.keys_left();
+  o.slot = s.slot();
+  o.answer_text = s.answer_text;
+  o.screen = con.text_dump();
+  return o;
+}
+
+std::string where(const bank_file& f, int slot) {
+  return f.name + " slot " + std::to_string(slot);
+}
+
+// What a question must look like at its end: counted once, no error, no refusal.
+void expect_closed(std::vector<std::string>& problems, const std::string& at, const outcome& o,
+                   console::number points) {
+  const auto say = [&](const std::string& what) { problems.push_back(at + ": " + what); };
+  if (!o.failure.empty()) return say(o.failure);
+  if (o.went_through(quiz::step::end_uncounted) ||
+      o.screen.find(">Damaged record") != std::string::npos)
+    return say("refused by the quiz:\n" + o.screen);
+  if (o.went_through(quiz::step::end_of_unasked_question))
+    return say("counted without being asked");
+  if (o.done_gain != 1) say("counted " + std::to_string(o.done_gain) + " times");
+  if (o.maximum_gain != 10) say("added " + std::to_string(o.maximum_gain) + " to the maximum");
+  if (o.score_gain != points)
+    say("scored " + std::to_string(o.score_gain) + " instead of " + std::to_string(points) + ":\n" +
+        o.screen);
+  if (o.keys_left != 0) say(std::to_string(o.keys_left) + " keys were not used");
+}
+
+bool typed_kind(const std::string& type) {
+  return type == "PAGE" || type == "LIST";
+}
+
+// A passage is asked only on some draws (and a list may be counted without being shown), so
+// seeds are tried until one asks for the blank; the student then gives up. The seed found is
+// returned with the outcome; none found is a problem.
+bool give_up(std::vector<std::string>& problems, const fs::path& folder, const bank_file& f,
+             int slot, std::uint32_t& seed, outcome& o) {
+  const std::string at = where(f, slot);
+  for (int tries = 0; tries < 60; ++tries, ++seed) {
+    o = ask(folder, f, slot, seed, [](console::scripted_console& con) {
+      con.key("\r");  // PRESS <ENTER> to Fill in Blank
+      con.line("give up");
+      con.key(" ");  // Press a key to continue
+    });
+    if (!o.failure.empty() || o.went_through(quiz::step::end_uncounted)) break;
+    if (!o.went_through(quiz::step::end_of_unasked_question)) break;
+  }
+  if (o.went_through(quiz::step::end_of_unasked_question)) {
+    problems.push_back(at + ": never asked in 60 tries");
+    return false;
+  }
+  const std::size_t before = problems.size();
+  expect_closed(problems, at + " given up", o, 0);
+  if (problems.size() != before) return false;
+  if (o.screen.find("Score no points") == std::string::npos)
+    problems.push_back(at + " given up: no \"Score no points\" line:\n" + o.screen);
+  if (o.answer_text.size() < 4) problems.push_back(at + ": blank of fewer than 4 bytes");
+  return problems.size() == before;
+}
+
+// Asks the slot answered correctly; the problems name the file and slot.
+std::vector<std::string> answer_correctly(const fs::path& folder, const bank_file& f, int slot) {
+  std::vector<std::string> problems;
+  const std::string at = where(f, slot);
+  std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(at));
+
+  const auto slot_data = loaded_slot(folder, f, slot);
+  if (!slot_data) return {at + ": the file does not load"};
+  const quiz::question_slot_data& loaded = *slot_data;
+  const std::string& type = loaded.slot_type;
+
+  if (type.starts_with("T/F")) {
+    const std::string key = loaded.slot_answer == "1" ? "T" : "F";
+    expect_closed(problems, at, ask(folder, f, slot, seed, [&](auto& con) { con.key(key); }), 10);
+  } else if (typed_kind(type)) {
+    outcome o;
+    if (!give_up(problems, folder, f, slot, seed, o)) return problems;
+    const outcome right = ask(folder, f, slot, seed, [&](console::scripted_console& con) {
+      con.key("\r");
+      con.line(o.answer_text);
+      con.key(" ");
+    });
+    expect_closed(problems, at, right, 10);
+    if (right.screen.find(" CORRECT!  " + o.answer_text) == std::string::npos)
+      problems.push_back(at + ": no CORRECT! line for \"" + o.answer_text + "\":\n" + right.screen);
+  } else if (type.starts_with("mc") && type.size() >= 4 && type[3] >= '2' && type[3] <= '6') {
+    const int n = type[3] - '0';
+    const bool typed_first = !type.ends_with("ON");
+    // Pressing every digit in turn finds where the answer stands after the choices are put in
+    // their order for these draws; the same draws put it there again.
+    const outcome look = ask(folder, f, slot, seed, [&](console::scripted_console& con) {
+      if (typed_first) con.line("");
+      for (int k = 1; k <= n; ++k) con.key(std::to_string(k));
+    });
+    if (!look.failure.empty() || look.went_through(quiz::step::end_uncounted)) {
+      expect_closed(problems, at, look, 10);
+      return problems;
+    }
+    if (typed_first) {
+      // The student types the right choice as the question first shows it.
+      std::string text;
+      if (loaded.slot_text == "PERMUTE") {
+        text = look.slot.slot_choice[static_cast<std::size_t>(
+            console::to_int(console::number_value(look.slot.slot_answer)))];
+      } else {
+        const int d = console::to_int(console::number_value(loaded.slot_answer));
+        text = d >= 1 && d <= 6 ? loaded.slot_choice[static_cast<std::size_t>(d)] : "";
+      }
+      if (text.starts_with("!")) {
+        problems.push_back(at +
+                           ": the right choice is a list of alternatives, which a typed "
+                           "answer never matches");
+        return problems;
+      }
+      const auto n_points = static_cast<console::number>(n);
+      expect_closed(problems, at, ask(folder, f, slot, seed, [&](auto& con) { con.line(text); }),
+                    (n_points + 1) * 10 / n_points);
+    } else {
+      const std::string key = look.slot.slot_answer;
+      expect_closed(problems, at, ask(folder, f, slot, seed, [&](auto& con) { con.key(key); }), 10);
+    }
+  } else {
+    problems.push_back(at + ": type \"" + type + "\" is no question kind the bank should use");
+  }
+  return problems;
+}
+
+std::vector<std::string> give_up_typed(const fs::path& folder, const bank_file& f, int slot) {
+  std::vector<std::string> problems;
+  const std::string at = where(f, slot);
+  std::uint32_t seed = static_cast<std::uint32_t>(std::hash<std::string>{}(at)) + 7777;
+  const auto loaded = loaded_slot(folder, f, slot);
+  if (!loaded) return {at + ": the file does not load"};
+  if (!typed_kind(loaded->slot_type)) return problems;
+  outcome o;
+  give_up(problems, folder, f, slot, seed, o);
+  return problems;
+}
+
+// The number of questions the quiz reads from a file.
+int question_count(const fs::path& folder, const bank_file& f) {
+  console::scripted_console con;
+  seeded_draws rng(1);
+  quiz::quiz_state s(con, rng, folder);
+  s.bank_name = "TALVO";
+  s.menu_choice = "4";
+  s.question_file_name = f.name;
+  s.question_slot = 1;
+  try {
+    if (!quiz::load_question_file(s)) return s.loaded_question_count;
+  } catch (const console::program_error&) {
+    return -1;
+  }
+  return s.loaded_question_count;
+}
+
+std::string joined(const std::vector<std::string>& problems) {
+  std::string out;
+  for (const auto& p : problems) out += p + "\n";
+  return out;
+}
+
+}  // namespace
+
+TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
+  const auto files = files_of(shipped_bank());
+  ASSERT_FALSE(files.empty()) << "no question files in " << shipped_bank();
+  int questions = 0;
+  for (const auto& f : files) {
+    const int n = question_count(shipped_bank(), f);
+    EXPECT_GE(n, 9) << f.name << " holds too few questions to be loaded every time";
+    questions += n;
+  }
+  EXPECT_GE(questions, 150);
+
+  // A whole run of the program on the bank: the menu, then ESC and the closing key.
+  quiz_test::quiz_run run(shipped_bank());
+  run.rng.set_fallback(0.5f);
+  run.con.key("\x1b");
+  run.con.key(" ");
+  run.run();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.con.keys_left(), 0u);
+  const std::string screen = run.con.text_dump();
+  EXPECT_NE(screen.find("<P> for Physical Biochemistry"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("DATA FILES NOT PRESENT"), std::string::npos) << screen;
+
+  for (const char letter : std::string("AEFHLNP")) {
+    SCOPED_TRACE(std::string("menu letter ") + letter);
+    quiz_test::quiz_run q(shipped_bank());
+    q.rng.set_fallback(0.5f);
+    q.state.bank_name = "TALVO";
+    quiz::build_file_table(q.state);
+    q.state.menu_choice = std::string(1, letter);
+    quiz::start_quiz(q.state);
+    // A letter without a topic of its own would fall back to the whole bank.
+    EXPECT_GE(q.state.quiz_files.size(), 2u);
+    EXPECT_LT(q.state.quiz_files.size(), files.size());
+    int topic_questions = 0;
+    for (const int k : q.state.quiz_files) {
+      const auto& f = files[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(f.title.front(), letter) << f.name << " " << f.title;
+      topic_questions += question_count(shipped_bank(), f);
+    }
+    EXPECT_GE(topic_questions, 20);
+  }
+}
+
+class quiz_bank_file : public testing::TestWithParam<bank_file> {};
+
+TEST_P(quiz_bank_file, every_question_is_accepted_and_scored_when_answered_correctly) {
+  const bank_file& f = GetParam();
+  const int n = question_count(shipped_bank(), f);
+  ASSERT_GT(n, 0) << f.name << " does not load";
+  for (int slot = 1; slot <= n; ++slot) {
+    const auto problems = answer_correctly(shipped_bank(), f, slot);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+  }
+}
+
+TEST_P(quiz_bank_file, every_passage_and_list_closes_when_given_up) {
+  const bank_file& f = GetParam();
+  const int n = question_count(shipped_bank(), f);
+  ASSERT_GT(n, 0) << f.name << " does not load";
+  for (int slot = 1; slot <= n; ++slot) {
+    const auto problems = give_up_typed(shipped_bank(), f, slot);
+    EXPECT_TRUE(problems.empty()) << joined(problems);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(shipped, quiz_bank_file, testing::ValuesIn(files_of(shipped_bank())),
+                         [](const testing::TestParamInfo<bank_file>& param_info) {
+                           std::string name = param_info.param.name;
+                           for (char& c : name)
+                             if (c == '.') c = '_';
+                           return name;
+                         });
+
+// The checks above must catch a broken record and say where it is: a bank of one file whose
+// slot 2 is spoilt in one way or another.
+TEST(quiz_bank_content, a_broken_record_is_reported_with_its_file_and_slot) {
+  struct broken_case {
+    const char* name;
+    std::string record;  // nine items, one line
+  };
+  const std::vector<broken_case> cases = {
+      {"answer names no offered choice", "mc 4ON,Which one,a,b,c,d,,,5"},
+      {"answer with a blank in front", "mc 3,Which one,a,b,c,,,,\" 2\""},
+      {"true/false answer neither 1 nor 2", "T/F,A statement long enough.,,,,,,,3"},
+      {"template without its question mark", "mc 2ON,PERMUTE,x<a ? b>y,x<c d>y,,,,,1"},
+      {"list of two items", "LIST,Two things,first item of the list/second,,,,,,0"},
+      {"no question kind", "mc4,Which one,a,b,c,d,,,1"},
+      {"typed answer that can never match", "mc 3,Which one,\"!a,b,\",c,d,,,,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    quiz_test::temp_bank bank;
+    bank.write("TALVO.LST", quiz_test::index_bytes({{"Amino Acids", "1", "1"}}));
+    // Slot 1 is sound, slot 2 broken, the rest sound.
+    std::vector<std::string> records = {"T/F,A first statement that is true.,,,fine,,,,1",
+                                        c.record};
+    for (int i = 3; i <= 10; ++i)
+      records.push_back("T/F,Statement number " + std::to_string(i) + " is true.,,,ok,,,,1");
+    bank.write("TALVOQ1.1", quiz_test::question_file(records));
+    const auto files = files_of(bank.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(answer_correctly(bank.path(), files[0], 1).empty());
+    auto problems = answer_correctly(bank.path(), files[0], 2);
+    const auto given_up = give_up_typed(bank.path(), files[0], 2);
+    problems.insert(problems.end(), given_up.begin(), given_up.end());
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].rfind("TALVOQ1.1 slot 2", 0), 0u) << problems[0];
+  }
+}

@@ -20,9 +20,6 @@ constexpr std::size_t line_bytes = 78;  // every laid-out passage line
 // above them. A list brings at most 18 items of its own.
 constexpr int max_page_lines = 16;
 constexpr std::size_t max_field_total = 1400;
-// Emptying random fields ends after a few draws; past this many, fields are emptied from the
-// last, so a generator stuck on one empty field cannot hang the question.
-constexpr int max_field_drops = 1000;
 // The random blank search normally ends within a few rounds; past this many a passage known to
 // hold a place gets its first one.
 constexpr int max_blank_rounds = 10000;
@@ -113,13 +110,7 @@ int build_passage(quiz_state& s) {
     for (std::size_t k = 1; k <= 6; ++k) sum += fields[k].size();
     return sum;
   };
-  for (int drops = 1; total() > max_field_total; ++drops) {
-    if (drops > max_field_drops) {
-      for (std::size_t k = 6; total() > max_field_total; --k) fields[k].clear();
-      break;
-    }
-    fields[at(s.rng.draw(6, 1))].clear();
-  }
+  while (total() > max_field_total) fields[at(s.rng.draw(6, 1))].clear();
   const int width = 78 - s.rng.draw(25, 0);
   s.line_width = width;
   const auto w = at(width);

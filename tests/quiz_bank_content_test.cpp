@@ -214,6 +214,12 @@ void expect_closed(std::vector<std::string>& problems, const std::string& at, co
     say("scored " + std::to_string(o.score_gain) + " instead of " + std::to_string(points) + ":\n" +
         o.screen);
   if (o.keys_left != 0) say(std::to_string(o.keys_left) + " keys were not used");
+  // The whole question stays on one screen: a passage keeps its heading on row 1, any other
+  // question its header line above the answer and the explanation lines.
+  const std::string first_row = o.screen.substr(0, o.screen.find('\n'));
+  const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
+                    o.screen.find("\n>Question  1 ") != std::string::npos;
+  if (!fits) say("does not fit the 80x25 screen:\n" + o.screen);
 }
 
 bool typed_kind(const std::string& type) {
@@ -433,6 +439,8 @@ TEST(quiz_bank_content, a_broken_record_is_reported_with_its_file_and_slot) {
     const char* name;
     std::string record;  // nine items, one line
   };
+  std::string long_line;  // five screen rows
+  while (long_line.size() < 380) long_line += "explains ";
   const std::vector<broken_case> cases = {
       {"answer names no offered choice", "mc 4ON,Which one,a,b,c,d,,,5"},
       {"answer with a blank in front", "mc 3,Which one,a,b,c,,,,\" 2\""},
@@ -441,6 +449,9 @@ TEST(quiz_bank_content, a_broken_record_is_reported_with_its_file_and_slot) {
       {"list of two items", "LIST,Two things,first item of the list/second,,,,,,0"},
       {"no question kind", "mc4,Which one,a,b,c,d,,,1"},
       {"typed answer that can never match", "mc 3,Which one,\"!a,b,\",c,d,,,,1"},
+      {"explanation lines that push the question off the screen",
+       "T/F,A statement long enough.,,," + long_line + "," + long_line + "," + long_line + "," +
+           long_line + ",1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

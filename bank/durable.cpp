@@ -118,10 +118,14 @@ void check_record_writable(const fs::path& index, std::size_t n) {
 
 void sync_folder(const fs::path& folder) {
   const fs::path where = folder.empty() ? fs::path(".") : folder;
+  const auto failed = [](const char* what, int err) {
+    throw console::program_error(std::string("the bank folder: cannot ") + what + ": " +
+                                 std::strerror(err));
+  };
   descriptor fd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) fail(where, "open the folder", errno);
+  if (fd.get() < 0) failed("open it", errno);
   while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) fail(where, "flush the folder", errno);
+    if (errno != EINTR) failed("flush it", errno);
   }
 }
 

@@ -68,7 +68,7 @@ std::vector<std::string> disk_files::names(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     out.push_back(it->path().filename().string());
-  if (ec) throw console::program_error(folder.string() + ": cannot list the folder");
+  if (ec) throw console::program_error("the bank folder: cannot list it: " + ec.message());
   return out;
 }
 

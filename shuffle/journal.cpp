@@ -189,16 +189,18 @@ void rewrite_commit::confirm(const std::filesystem::path& path, const new_file& 
 void rewrite_commit::install_files(const rewrite_journal& j) {
   // The journal must be on the disk before the first old file is replaced.
   files_.sync_folder(folder_);
+  const auto temp = [&](std::size_t i) {
+    return at(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
+  };
+  // Every new file is confirmed before the first rename, so a file that is not what the journal
+  // says stops the rewrite with nothing moved.
+  std::vector<bool> waiting(j.files.size());
   for (std::size_t i = 0; i < j.files.size(); ++i) {
-    const auto& f = j.files[i];
-    const auto temp = at(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
-    if (files_.exists(temp)) {
-      confirm(temp, f);
-      files_.rename(temp, at(f.name));
-    } else {
-      confirm(at(f.name), f);
-    }
+    waiting[i] = files_.exists(temp(i));
+    confirm(waiting[i] ? temp(i) : at(j.files[i].name), j.files[i]);
   }
+  for (std::size_t i = 0; i < j.files.size(); ++i)
+    if (waiting[i]) files_.rename(temp(i), at(j.files[i].name));
 }
 
 bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
@@ -233,7 +235,6 @@ void rewrite_commit::close_journal() {
   // Every rename and erase must be on the disk before the journal that would redo them goes.
   files_.sync_folder(folder_);
   files_.erase(at(journal_name(bank_name_)));
-  files_.sync_folder(folder_);
 }
 
 std::optional<std::string> rewrite_commit::recover() {
@@ -248,6 +249,7 @@ std::optional<std::string> rewrite_commit::recover() {
     correct_index(j);
     for (const auto& s : j.surplus) erase_surplus_file(s);
     close_journal();
+    files_.sync_folder(folder_);
     for (std::size_t i = 0; i < j.files.size(); ++i)
       installed.insert(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
     finished = j.topic;

@@ -35,6 +35,7 @@ struct new_file {
   std::string name;  // the name it replaces in the folder (letter case as found)
   std::uint64_t size = 0;
   std::uint64_t hash = 0;
+  bool operator==(const new_file&) const = default;
 };
 
 struct rewrite_journal {
@@ -59,12 +60,14 @@ class rewrite_commit {
   // The commit point: once this returns the rewrite is decided.
   void write_journal(const rewrite_journal& j);
   // Puts every new file in place of the old one; a temporary already gone must have been put in
-  // place before, which its size and hash confirm.
+  // place before, which its size and hash confirm. Nothing is renamed unless every file is
+  // confirmed.
   void install_files(const rewrite_journal& j);
   // Sets the topic's file count to the new count; returns the record as it now stands.
   bank::index_record correct_index(const rewrite_journal& j);
   void erase_surplus_file(const std::string& name);
-  // Flushes the folder and removes the journal: the rewrite is over.
+  // Flushes the folder and removes the journal: the rewrite is over. The caller flushes the
+  // folder once more to make the removal last.
   void close_journal();
 
   // Finishes a journal left by a killed run and removes every temporary file that no journal

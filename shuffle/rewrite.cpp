@@ -150,6 +150,7 @@ step erase_surplus_files(shuffle_state& s) {
 step close_rewrite(shuffle_state& s) {
   commit_of(s).close_journal();
   s.journal_written = false;
+  s.files.sync_folder(s.bank_folder);
   s.con.print_text("", true);
   return step::end_of_topic;
 }

@@ -158,7 +158,8 @@ class test_files final : public shuffler::bank_files {
     if (counts) ++count_;
     const bool here = counts && count_ == at_;
     if (here && mode_ == mode::fail)
-      throw console::program_error(p.filename().string() + ": injected failure of " + kind);
+      throw console::program_error("injected failure of " + std::string(kind) + " on " +
+                                   p.filename().string());
     auto result = f();
     if (here && mode_ == mode::stop_after) throw run_stopped{};
     return result;

@@ -13,7 +13,9 @@ namespace {
 
 constexpr int max_items = 18;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+std::size_t at(int i) {
+  return static_cast<std::size_t>(i);
+}
 
 // The items of one field: split at every slash except one in its first or last byte, which
 // belongs to an item.

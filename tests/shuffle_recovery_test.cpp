@@ -23,34 +23,6 @@ void write_bank(const temp_bank& b) {
   b.write_topic(3, {question_file({"*" + mc("gone"), "mc 4,l1,x...,y,z,w,,,2", mc("l2")})});
 }
 
-enum class topic_state { before, after, mixed };
-
-// Before: the topic's files and index record are byte for byte what they were. After: the index
-// names only files in the written form, with exactly the questions the topic stands for, and none
-// of the topic's other files is left.
-topic_state state_of(const temp_bank& b, const snapshot& original, const bank_view& original_view,
-                     int k) {
-  const auto now = b.files();
-  const std::string prefix = "TALVOQ" + std::to_string(k) + ".";
-  bool same = true;
-  for (const auto& [name, bytes] : original)
-    if (name.starts_with(prefix)) same = same && now.count(name) && now.at(name) == bytes;
-  const auto record = [&](const snapshot& of) {
-    return of.at("TALVO.LST").substr(static_cast<std::size_t>(k) * 64, 64);
-  };
-  if (same && record(now) == record(original)) return topic_state::before;
-  const auto v = view_bank(b);
-  if (!v.index_names_existing_files || v.topics.at(k) != original_view.topics.at(k))
-    return topic_state::mixed;
-  const int count = v.counts.at(k);
-  for (int p = 1; p <= original_view.counts.at(k); ++p) {
-    const std::string name = prefix + std::to_string(p);
-    if (p > count && now.count(name)) return topic_state::mixed;
-    if (p <= count && !now.at(name).ends_with("\",EOF\r\n")) return topic_state::mixed;
-  }
-  return topic_state::after;
-}
-
 void expect_whole(const temp_bank& b, const snapshot& original, const bank_view& original_view,
                   const std::string& when) {
   const auto v = view_bank(b);

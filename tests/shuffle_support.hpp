@@ -69,10 +69,9 @@ using snapshot = std::map<std::string, std::string>;
 
 class temp_bank {
  public:
-  temp_bank() {
+  explicit temp_bank(const fs::path& base = fs::temp_directory_path()) {
     static int counter = 0;
-    dir_ = fs::temp_directory_path() /
-           ("shuffle_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    dir_ = base / ("shuffle_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -343,6 +342,37 @@ inline std::vector<std::string> leftovers(const temp_bank& b) {
     if (shuffler::is_temporary_name("TALVO", name) || name == shuffler::journal_name("TALVO"))
       out.push_back(name);
   return out;
+}
+
+enum class topic_state { before, after, mixed };
+
+// Before: the topic's files and index record are byte for byte what they were. After: the index
+// names only files in the written form, with exactly the questions the topic stands for, and none
+// of the topic's other files is left.
+inline topic_state state_of(const snapshot& now, const bank_view& v, const snapshot& original,
+                            const bank_view& original_view, int k) {
+  const std::string prefix = "TALVOQ" + std::to_string(k) + ".";
+  bool same = true;
+  for (const auto& [name, bytes] : original)
+    if (name.starts_with(prefix)) same = same && now.count(name) && now.at(name) == bytes;
+  const auto record = [&](const snapshot& of) {
+    return of.at("TALVO.LST").substr(static_cast<std::size_t>(k) * 64, 64);
+  };
+  if (same && record(now) == record(original)) return topic_state::before;
+  if (!v.index_names_existing_files || v.topics.at(k) != original_view.topics.at(k))
+    return topic_state::mixed;
+  const int count = v.counts.at(k);
+  for (int p = 1; p <= original_view.counts.at(k); ++p) {
+    const std::string name = prefix + std::to_string(p);
+    if (p > count && now.count(name)) return topic_state::mixed;
+    if (p <= count && !now.at(name).ends_with("\",EOF\r\n")) return topic_state::mixed;
+  }
+  return topic_state::after;
+}
+
+inline topic_state state_of(const temp_bank& b, const snapshot& original,
+                            const bank_view& original_view, int k) {
+  return state_of(b.files(), view_bank(b), original, original_view, k);
 }
 
 }  // namespace shuffle_test

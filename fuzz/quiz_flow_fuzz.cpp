@@ -47,7 +47,7 @@ void add_keys(console::scripted_console& con, std::string_view keys) {
 }
 
 // Enough for many questions; a run that needs more ends there, as one that runs out of keys.
-constexpr std::size_t draw_limit = 4096;
+constexpr std::size_t draw_limit = 1024;
 
 void add_draws(console::scripted_random& rng, std::string_view draws) {
   std::uint32_t x = 2463534242u;

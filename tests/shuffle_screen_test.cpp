@@ -335,6 +335,11 @@ TEST(shuffle_screen, each_fault_has_its_message_and_reason_line) {
        "",
        "TALVOQ1.1, slot 2: choice 2 holds a double quote, which the written form of the file "
        "cannot carry"},
+      {"second file missing",
+       {{"A", "1", "2"}, {"B", "2", "1"}},
+       question_file({mc("q1")}),
+       "",
+       "TALVOQ1.2: the file is missing"},
       {"file ends inside a record",
        {{"A", "1", "1"}, {"B", "2", "1"}},
        "mc 4,q1,a,b\r\n",
@@ -415,4 +420,22 @@ TEST(shuffle_screen, records_that_pass_the_checks) {
     r.run();
     EXPECT_EQ(r.status, 0) << r.screen_text();
   }
+}
+
+// A question file that is a link is not followed: it could lead out of the bank folder.
+TEST(shuffle_screen, linked_question_file_is_refused) {
+  temp_bank b;
+  temp_bank outside;
+  outside.write("elsewhere", question_file({mc("q1"), mc("q2")}));
+  b.write("TALVO.LST", index_bytes({{"A", "1", "1"}, {"B", "2", "1"}}));
+  fs::create_symlink(outside.path() / "elsewhere", b.path() / "TALVOQ1.1");
+  b.write("TALVOQ2.1", question_file({mc("e1"), mc("e2")}));
+  const auto before = b.files();
+  shuffle_run r(b.path());
+  r.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(b.files(), before);
+  EXPECT_EQ(outside.read("elsewhere"), question_file({mc("q1"), mc("q2")}));
+  EXPECT_TRUE(fs::is_symlink(b.path() / "TALVOQ1.1"));
+  EXPECT_EQ(r.rows()[8], " TALVOQ1.1: not a plain file") << r.screen_text();
 }

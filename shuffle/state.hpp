@@ -80,7 +80,6 @@ struct shuffle_state {
   std::vector<std::filesystem::path> temporaries;  // written and not yet put in place
   bool journal_written = false;  // past the commit point: a next run finishes the rewrite
   bank::index_record repaired_record;
-  int erase_part = 0;
 
   // Why the error report was taken, for its reason line.
   std::string error_reason;

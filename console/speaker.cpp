@@ -98,8 +98,21 @@ class sdl_sink final : public tone_sink {
     SDL_LogSetOutputFunction(drop_log_message, nullptr);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
     const quiet_setup quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-    initialised_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      initialised_ = true;
+      open_device();
+    }
+    // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one.
+    if (device_ == 0) {
+      if (initialised_) SDL_AudioQuit();
+      if (SDL_AudioInit("dummy") == 0) {
+        initialised_ = true;
+        open_device();
+      }
+    }
+  }
+
+  void open_device() {
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
@@ -134,8 +147,12 @@ struct speaker::parts {
 speaker::speaker() : parts_(std::make_unique<parts>()) {}
 speaker::~speaker() = default;
 
-void speaker::tone(double frequency, double ticks) { parts_->schedule.request(frequency, ticks); }
+void speaker::tone(double frequency, double ticks) {
+  parts_->schedule.request(frequency, ticks);
+}
 
-void speaker::finish() { parts_->schedule.finish(longest_final_tone); }
+void speaker::finish() {
+  parts_->schedule.finish(longest_final_tone);
+}
 
 }  // namespace console

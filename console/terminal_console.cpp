@@ -2,16 +2,15 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,19 +21,25 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.hpp"
 #include "console/key_decoder.hpp"
 #include "console/speaker.hpp"
 #include "console/terminal_render.hpp"
 
-// Last, and without its function-like macros: they would clash with names such as border().
-#define NCURSES_NOMACROS
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 namespace console {
 
 namespace {
+
+// Only the terminfo layer of ncursesw: the control strings of the terminal in TERM. The frame
+// itself is built here, so it leaves in one write (curses' own update writes line by line).
+// Defined at the end of this file, where <term.h> and its many macros can harm nothing.
+namespace terminfo {
+bool load();  // for the terminal in TERM, on standard output
+void unload();
+std::string text(const char* name);  // empty when the terminal lacks it
+int number(const char* name);        // negative when the terminal lacks it
+bool flag(const char* name);
+std::string with_parameters(const std::string& format, int a, int b = 0);
+}  // namespace terminfo
 
 // The terminal could not be set up: the program never started.
 class terminal_unavailable : public std::runtime_error {
@@ -42,40 +47,102 @@ class terminal_unavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Standard input ended or failed: no key will ever come. Not a std::exception, so no handler in
-// a program takes it for one of its own failures.
+// Standard input ended or failed, or the terminal went away: no key will ever come. Not a
+// std::exception, so no handler in a program takes it for one of its own failures.
 struct terminal_lost {};
 
-// What the signal handlers need, kept where they can reach it without locks or allocation.
-struct termios saved_modes;
+// What the signal handlers need, kept where they reach it without locks or allocation.
+struct termios saved_modes;    // as the terminal was given to us
+struct termios program_modes;  // ours: no echo, no line editing, no flow control, no signal keys
 volatile sig_atomic_t terminal_taken = 0;
-std::array<char, 512> reset_text{};  // sgr0, cnorm, rmcup: written as they are on a crash
-std::size_t reset_length = 0;
-int wake_pipe[2] = {-1, -1};  // SIGWINCH wakes the key wait through this
+std::array<char, 256> leave_text{};  // plain colours, cursor shown, normal screen
+std::size_t leave_length = 0;
+std::array<char, 256> enter_text{};  // alternate screen, cursor hidden
+std::size_t enter_length = 0;
+int wake_pipe[2] = {-1, -1};  // signals wake the key wait through this
 volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t pending_signal = 0;  // an ending signal waiting for the exit funnel
+
+// How long an ending signal may wait for the program's next console call.
+constexpr unsigned signal_grace_seconds = 2;
 
 constexpr std::array<int, 4> ending_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::array<int, 5> crash_signals{SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 4> service_signals{SIGWINCH, SIGTSTP, SIGCONT, SIGALRM};
 struct sigaction previous_actions[NSIG];
+std::array<bool, NSIG> installed{};
 
 terminal_console* open_console = nullptr;  // for std::exit's way out
+bool exit_hook_set = false;
 
-// Async-signal-safe: only write() and tcsetattr().
+// Async-signal-safe from here to the handlers: only write(), tcsetattr() and friends.
+void write_raw(const char* data, std::size_t length) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = write(STDOUT_FILENO, data + done, length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EAGAIN) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      if (poll(&out, 1, 1000) <= 0) return;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone; nothing more can be shown
+    }
+  }
+}
+
+void wake_up() {
+  const char c = 'w';
+  [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &c, 1);  // a full pipe wakes anyway
+}
+
 void restore_terminal_now() {
   if (!terminal_taken) return;
   terminal_taken = 0;
-  std::size_t done = 0;
-  while (done < reset_length) {
-    const ssize_t n = write(STDOUT_FILENO, reset_text.data() + done, reset_length - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
+  write_raw(leave_text.data(), leave_length);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+}
+
+// Ends the process by `sig` as if we had never caught it.
+[[noreturn]] void die_by(int sig) {
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  sigaction(sig, &plain, nullptr);
+  sigset_t just{};
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+// An ending signal is noted and the key wait woken: the program leaves through the exit funnel
+// at its next console call, with the last screen printed. A second signal, or a program that
+// does not get there in time (SIGALRM), ends it at once with the terminal given back.
+void on_ending_signal(int sig) {
+  const int saved_errno = errno;
+  if (pending_signal != 0) {
+    restore_terminal_now();
+    die_by(pending_signal);
+  }
+  pending_signal = sig;
+  alarm(signal_grace_seconds);
+  wake_up();
+  errno = saved_errno;
+}
+
+void on_alarm(int) {
+  if (pending_signal == 0) return;
+  restore_terminal_now();
+  die_by(pending_signal);
 }
 
 // Gives the terminal back, then lets the signal do what it did before us: end the process,
 // dump core, or reach a sanitizer's handler.
-void on_fatal_signal(int sig) {
+void on_crash_signal(int sig) {
   const int saved_errno = errno;
   restore_terminal_now();
   sigaction(sig, &previous_actions[sig], nullptr);
@@ -86,52 +153,71 @@ void on_fatal_signal(int sig) {
 void on_resize_signal(int) {
   const int saved_errno = errno;
   resize_pending = 1;
-  const char c = 'w';
-  [[maybe_unused]] const ssize_t n = write(wake_pipe[1], &c, 1);  // a full pipe wakes anyway
+  wake_up();
+  errno = saved_errno;
+}
+
+// Stopped from outside (Ctrl+Z is an ordinary byte here): the shell gets its terminal back
+// while we are stopped.
+void on_stop_signal(int) {
+  const int saved_errno = errno;
+  if (terminal_taken) {
+    write_raw(leave_text.data(), leave_length);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+  }
+  raise(SIGSTOP);
+  errno = saved_errno;
+}
+
+// Going on after a stop: our modes again, and everything drawn again.
+void on_continue_signal(int) {
+  const int saved_errno = errno;
+  if (terminal_taken) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
+    write_raw(enter_text.data(), enter_length);
+    resize_pending = 1;
+    wake_up();
+  }
   errno = saved_errno;
 }
 
 void install(int sig, void (*handler)(int), bool keep_ignored) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
   struct sigaction old {};
   sigaction(sig, nullptr, &old);
   // A signal the caller ignores (nohup's SIGHUP) stays ignored.
   if (keep_ignored && old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
   sigaction(sig, &action, &previous_actions[sig]);
+  installed[static_cast<std::size_t>(sig)] = true;
 }
 
-void uninstall(int sig) {
-  struct sigaction current {};
-  sigaction(sig, nullptr, &current);
-  if (current.sa_handler == on_fatal_signal) sigaction(sig, &previous_actions[sig], nullptr);
+void install_all() {
+  for (const int sig : ending_signals) install(sig, on_ending_signal, true);
+  for (const int sig : crash_signals) install(sig, on_crash_signal, false);
+  install(SIGWINCH, on_resize_signal, false);
+  install(SIGTSTP, on_stop_signal, true);
+  install(SIGCONT, on_continue_signal, false);
+  install(SIGALRM, on_alarm, false);
 }
 
-// A terminfo string without its padding marks ($<5>), which only tputs understands.
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  std::string out;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
+void uninstall_all() {
+  const auto put_back = [](int sig) {
+    if (!installed[static_cast<std::size_t>(sig)]) return;
+    installed[static_cast<std::size_t>(sig)] = false;
+    sigaction(sig, &previous_actions[sig], nullptr);
+  };
+  for (const int sig : ending_signals) put_back(sig);
+  for (const int sig : crash_signals) put_back(sig);
+  for (const int sig : service_signals) put_back(sig);
 }
 
-std::string with_parameter(const char* name, int value) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
-  const char* text = tiparm(s, value);
-  return text == nullptr ? std::string() : std::string(text);
+void keep_for_handlers(const std::string& text, std::array<char, 256>& buffer,
+                       std::size_t& length) {
+  length = std::min(text.size(), buffer.size());
+  std::memcpy(buffer.data(), text.data(), length);
 }
 
 key_decoder::millis steady_millis() {
@@ -139,33 +225,52 @@ key_decoder::millis steady_millis() {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// Wide text wants a UTF-8 locale. The user's is taken when it is one; otherwise C.UTF-8, as
-// every terminal of today speaks UTF-8 whatever LANG says.
-void choose_locale() {
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0)
-    std::setlocale(LC_CTYPE, "C.UTF-8");
+const char* program_name() {
+  return program_invocation_short_name;
 }
 
-const char* program_name() { return program_invocation_short_name; }
+// The notice for a window that is too small, wrapped to its width.
+std::vector<std::string> notice_lines(int columns, int rows) {
+  const std::string text = "Please make this window at least 80 columns by 25 rows (it is " +
+                           std::to_string(columns) + " by " + std::to_string(rows) + ").";
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word.substr(0, width);
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace
 
 struct terminal_console::state {
-  SCREEN* screen = nullptr;
-  int colours = 0;
+  terminal_codes codes;
+  std::string move_format;  // cup
+  std::string reset;        // sgr0
+  std::string clear;
+  std::string bold, blink, reverse;
+  // setaf and setab for the colours a look can name, made once: terminfo's parameter code is
+  // not cheap.
+  std::array<std::string, 16> foreground_codes, background_codes;
   bool alternate_screen = false;
-  // Colour pair of each terminal foreground (0-15) on each background (0-7); 0 = none yet.
-  std::array<std::array<short, 8>, 16> pairs{};
-  int next_pair = 1;
+  // The whole style of every look, made when first needed.
+  std::array<std::string, 17 * 9 * 8> styles;
+  std::array<bool, 17 * 9 * 8> style_made{};
 
-  std::array<cell, screen_rows * screen_columns> drawn{};
-  bool drawn_valid = false;
-  std::uint64_t drawn_generation = 0;
+  terminal_frame frame;
   bool cursor_wanted = false;
-  bool cursor_shown = false;
-  int cursor_row = 0, cursor_column = 0;
+  int rows = screen_rows, columns = screen_columns;
   bool notice_shown = false;
 
   key_decoder decoder;
@@ -174,133 +279,161 @@ struct terminal_console::state {
   speaker tones;
   bool closed = false;
 
-  short pair_for(short foreground, short background) {
-    if (colours < 8 || foreground < 0 || background < 0) return 0;
-    short& p = pairs[static_cast<std::size_t>(foreground)][static_cast<std::size_t>(background)];
-    if (p != 0) return p;
-    if (next_pair < COLOR_PAIRS && init_pair(static_cast<short>(next_pair), foreground,
-                                             background) == OK) {
-      p = static_cast<short>(next_pair++);
-      return p;
-    }
-    // Out of pairs: the right background matters more than the right letter colour.
-    for (const auto& row : pairs) {
-      if (row[static_cast<std::size_t>(background)] != 0)
-        return row[static_cast<std::size_t>(background)];
-    }
-    return 0;
+  bool fits() const { return rows >= screen_rows && columns >= screen_columns; }
+
+  std::string move(int row, int column) const {
+    return terminfo::with_parameters(move_format, row, column);
+  }
+
+  // Only what differs, unless an attribute must go, which takes a reset.
+  std::string style_change(const cell_look* from, const cell_look& to) {
+    if (from == nullptr || (from->bold && !to.bold) || (from->blink && !to.blink) ||
+        (from->reverse && !to.reverse))
+      return style(to);
+    std::string s;
+    if (to.bold && !from->bold) s += bold;
+    if (to.blink && !from->blink) s += blink;
+    if (to.reverse && !from->reverse) s += reverse;
+    if (to.foreground >= 0 && to.foreground != from->foreground)
+      s += foreground_codes[static_cast<std::size_t>(to.foreground)];
+    if (to.background >= 0 && to.background != from->background)
+      s += background_codes[static_cast<std::size_t>(to.background)];
+    return s;
+  }
+
+  const std::string& style(const cell_look& look) {
+    const auto index = static_cast<std::size_t>(
+        ((look.foreground + 1) * 9 + (look.background + 1)) * 8 + (look.bold ? 4 : 0) +
+        (look.blink ? 2 : 0) + (look.reverse ? 1 : 0));
+    std::string& s = styles[index];
+    if (style_made[index]) return s;
+    style_made[index] = true;
+    s = reset;
+    if (look.bold) s += bold;
+    if (look.blink) s += blink;
+    if (look.reverse) s += reverse;
+    if (look.foreground >= 0) s += foreground_codes[static_cast<std::size_t>(look.foreground)];
+    if (look.background >= 0) s += background_codes[static_cast<std::size_t>(look.background)];
+    return s;
   }
 };
 
 terminal_console::terminal_console() : state_(std::make_unique<state>()) {
+  state& s = *state_;
   if (tcgetattr(STDIN_FILENO, &saved_modes) != 0)
     throw terminal_unavailable("cannot read the terminal's settings");
-  choose_locale();
-  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
-    throw terminal_unavailable("cannot create a pipe");
-  // Before newterm, so ncurses leaves SIGWINCH, SIGINT and SIGTERM to us.
-  install(SIGWINCH, on_resize_signal, false);
-  for (const int sig : ending_signals) install(sig, on_fatal_signal, true);
-  for (const int sig : crash_signals) install(sig, on_fatal_signal, false);
-
-  use_tioctl(TRUE);  // the window's real size, not a stale LINES/COLUMNS
-  state_->screen = newterm(nullptr, stdout, stdin);
-  if (state_->screen == nullptr) {
-    for (const int sig : ending_signals) uninstall(sig);
-    for (const int sig : crash_signals) uninstall(sig);
-    const char* term = std::getenv("TERM");
+  const char* term = std::getenv("TERM");
+  if (!terminfo::load())
     throw terminal_unavailable(std::string("cannot use the terminal type \"") +
                                (term != nullptr ? term : "") + "\"");
+  s.move_format = terminfo::text("cup");
+  if (s.move_format.empty()) {
+    terminfo::unload();
+    throw terminal_unavailable(std::string("the terminal type \"") + (term != nullptr ? term : "") +
+                               "\" cannot place the cursor");
   }
-  state_->alternate_screen = !capability("smcup").empty();
-  const std::string reset = capability("sgr0") + capability("cnorm") + capability("rmcup");
-  reset_length = std::min(reset.size(), reset_text.size());
-  std::memcpy(reset_text.data(), reset.data(), reset_length);
+  if (wake_pipe[0] < 0 && pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    terminfo::unload();
+    throw terminal_unavailable("cannot create a pipe");
+  }
+
+  s.reset = terminfo::text("sgr0");
+  s.clear = terminfo::text("clear");
+  s.bold = terminfo::text("bold");
+  s.blink = terminfo::text("blink");
+  s.reverse = terminfo::text("rev");
+  const std::string setaf = terminfo::text("setaf");
+  const std::string setab = terminfo::text("setab");
+  const int colours = terminfo::number("colors");
+  s.codes.colours = colours > 0 && !setaf.empty() && !setab.empty() ? colours : 0;
+  for (int c = 0; c < std::min(s.codes.colours, 16); ++c) {
+    s.foreground_codes[static_cast<std::size_t>(c)] = terminfo::with_parameters(setaf, c);
+    s.background_codes[static_cast<std::size_t>(c)] = terminfo::with_parameters(setab, c);
+  }
+  s.codes.show_cursor = terminfo::text("cnorm");
+  s.codes.hide_cursor = terminfo::text("civis");
+  s.codes.last_cell_scrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+  s.codes.margins_off = terminfo::text("rmam");
+  s.codes.margins_on = terminfo::text("smam");
+  if (s.codes.margins_on.empty()) s.codes.margins_off.clear();
+  state* raw = state_.get();
+  s.codes.move = [raw](int row, int column) { return raw->move(row, column); };
+  s.codes.style = [raw](const cell_look* from, const cell_look& to) {
+    return raw->style_change(from, to);
+  };
+
+  const std::string smcup = terminfo::text("smcup");
+  s.alternate_screen = !smcup.empty();
+  std::string leave = s.reset + s.codes.show_cursor;
+  // Without an alternate screen the last screen stays; the prompt goes below it.
+  leave += s.alternate_screen ? terminfo::text("rmcup") : s.move(screen_rows - 1, 0) + "\r\n";
+  keep_for_handlers(leave, leave_text, leave_length);
+  keep_for_handlers(smcup + s.codes.hide_cursor, enter_text, enter_length);
+
+  // No echo, no line editing, flow control off so Ctrl+S reaches the program, no signal keys so
+  // Ctrl+C is a byte, 8-bit clean for UTF-8. Output processing stays as it was.
+  program_modes = saved_modes;
+  program_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR |
+                                                  ISTRIP | BRKINT | PARMRK | INPCK);
+  program_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  program_modes.c_cflag |= CS8;
+  program_modes.c_cc[VMIN] = 1;
+  program_modes.c_cc[VTIME] = 0;
+
+  install_all();
   terminal_taken = 1;
   open_console = this;
-
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);  // sequences stay raw for key_decoder
-  meta(stdscr, TRUE);
-  typeahead(-1);  // a frame is always sent whole
-  leaveok(stdscr, TRUE);
-  curs_set(0);
-  // Flow control off so Ctrl+S reaches the program, no signal keys so Ctrl+C is a byte, 8-bit
-  // clean for UTF-8; kept as ncurses' program mode.
-  struct termios modes {};
-  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP |
-                                            BRKINT | PARMRK | INPCK);
-    modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    modes.c_cflag |= CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
-    def_prog_mode();
-  }
-  if (has_colors() && start_color() == OK) state_->colours = COLORS;
-  resize();
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
+  write_raw(enter_text.data(), enter_length);
+  start_over();
 }
 
-terminal_console::~terminal_console() { close(false); }
+terminal_console::~terminal_console() {
+  close(false, false);
+}
 
-void terminal_console::close(bool print_screen) {
+void terminal_console::close(bool print_screen, bool let_tone_finish) {
   state& s = *state_;
   if (s.closed) return;
   s.closed = true;
   if (open_console == this) open_console = nullptr;
-  if (terminal_taken) {
-    if (LINES >= screen_rows && COLS >= screen_columns) draw();
-    curs_set(1);
-    doupdate();
+  if (terminal_taken && s.fits()) {
+    const std::string out = frame_update(screen_, false, s.frame, s.codes);
+    write_raw(out.data(), out.size());
   }
-  s.tones.finish();
+  if (let_tone_finish) s.tones.finish();
   if (terminal_taken) {
-    endwin();
-    terminal_taken = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    restore_terminal_now();
     if (print_screen && s.alternate_screen) {
-      const std::string sgr0 = capability("sgr0");
-      const std::string bold = capability("bold");
-      const std::string blink = capability("blink");
-      const std::string reverse = capability("rev");
       const std::string text = screen_text(
-          screen_, s.colours,
-          [&](const cell_look& look) {
-            std::string out;
-            if (look.bold) out += bold;
-            if (look.blink) out += blink;
-            if (look.reverse) out += reverse;
-            if (look.foreground >= 0) out += with_parameter("setaf", look.foreground);
-            if (look.background >= 0) out += with_parameter("setab", look.background);
-            return out;
-          },
-          sgr0);
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      std::fflush(stdout);
+          screen_, s.codes.colours, [&](const cell_look& look) { return s.style(look); }, s.reset);
+      write_raw(text.data(), text.size());
     }
   }
-  for (const int sig : ending_signals) uninstall(sig);
-  for (const int sig : crash_signals) uninstall(sig);
-  if (s.screen != nullptr) {
-    delscreen(s.screen);
-    s.screen = nullptr;
-  }
+  uninstall_all();
+  terminfo::unload();
 }
 
-void terminal_console::resize() {
+void terminal_console::act_on_signal() {
+  const int sig = pending_signal;
+  if (sig == 0) return;
+  close(true, false);
+  die_by(sig);
+}
+
+// The window's size is read again and nothing of ours is taken to be on it any more.
+void terminal_console::start_over() {
+  state& s = *state_;
   resize_pending = 0;
   struct winsize size {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resizeterm(size.ws_row, size.ws_col);
-  // Whatever the terminal kept is unknown now: paint everything again.
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  state_->drawn_valid = false;
-  state_->notice_shown = false;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    s.rows = size.ws_row;
+    s.columns = size.ws_col;
+  }
+  const std::string out = s.reset + s.codes.hide_cursor + s.clear;
+  write_raw(out.data(), out.size());
+  s.frame = terminal_frame{};
+  s.notice_shown = false;
 }
 
 // No limit, unless the decoder holds an ESC that must be given once its wait is over.
@@ -310,12 +443,13 @@ int terminal_console::wait_timeout() const {
   return static_cast<int>(std::max<long long>(0, (*deadline - steady_millis()).count()));
 }
 
-// Waits up to timeout_ms (-1: no limit) for input or a resize, and decodes what came.
+// Waits up to timeout_ms (-1: no limit) for input or a signal, and decodes what came.
 void terminal_console::pump(int timeout_ms) {
   state& s = *state_;
   std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
-  const int ready = poll(fds.data(), fds.size(), resize_pending ? 0 : timeout_ms);
+  const int ready = poll(fds.data(), fds.size(), resize_pending || pending_signal ? 0 : timeout_ms);
   if (ready < 0 && errno != EINTR) throw terminal_lost{};
+  act_on_signal();
   if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
     std::array<char, 64> drain{};
     while (read(wake_pipe[0], drain.data(), drain.size()) > 0) {
@@ -337,72 +471,27 @@ void terminal_console::pump(int timeout_ms) {
 void terminal_console::hold_while_too_small() {
   state& s = *state_;
   for (;;) {
-    if (resize_pending) resize();
-    if (LINES >= screen_rows && COLS >= screen_columns) return;
+    if (resize_pending) start_over();
+    if (s.fits()) return;
     if (!s.notice_shown) {
-      werase(stdscr);
-      const std::string notice = "Please make this window at least 80 columns by 25 rows (it is " +
-                                 std::to_string(COLS) + " by " + std::to_string(LINES) + ").";
-      mvwaddnstr(stdscr, 0, 0, notice.c_str(), static_cast<int>(notice.size()));
-      leaveok(stdscr, TRUE);
-      curs_set(0);
-      s.cursor_shown = false;
-      wnoutrefresh(stdscr);
-      doupdate();
+      std::string out = s.reset;
+      const std::vector<std::string> lines = notice_lines(s.columns, s.rows);
+      for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < s.rows; ++i)
+        out += s.move(static_cast<int>(i), 0) + lines[i];
+      write_raw(out.data(), out.size());
       s.notice_shown = true;
-      s.drawn_valid = false;
     }
     pump(wait_timeout());
   }
 }
 
-// Puts every changed cell into stdscr; true when the terminal has something new to show.
-bool terminal_console::draw() {
-  state& s = *state_;
-  bool changed = false;
-  if (!s.drawn_valid || s.drawn_generation != screen_.generation()) {
-    for (int r = 1; r <= screen_rows; ++r) {
-      for (int c = 1; c <= screen_columns; ++c) {
-        const cell& k = screen_.at(r, c);
-        cell& d = s.drawn[static_cast<std::size_t>((r - 1) * screen_columns + (c - 1))];
-        if (s.drawn_valid && d == k) continue;
-        d = k;
-        const cell_look look = look_of(k.foreground, k.background, s.colours);
-        attr_t attrs = A_NORMAL;
-        if (look.bold) attrs |= A_BOLD;
-        if (look.blink) attrs |= A_BLINK;
-        if (look.reverse) attrs |= A_REVERSE;
-        const std::array<wchar_t, 2> text{
-            look.hidden ? L' ' : static_cast<wchar_t>(cp437_glyph(k.glyph)), L'\0'};
-        cchar_t out{};
-        setcchar(&out, text.data(), attrs, s.pair_for(look.foreground, look.background), nullptr);
-        // The bottom right cell cannot move the cursor on; the glyph lands all the same.
-        mvwadd_wch(stdscr, r - 1, c - 1, &out);
-        changed = true;
-      }
-    }
-    s.drawn_valid = true;
-    s.drawn_generation = screen_.generation();
-  }
-  const bool cursor_moved =
-      s.cursor_wanted && (s.cursor_row != screen_.row() || s.cursor_column != screen_.column());
-  if (s.cursor_wanted != s.cursor_shown || cursor_moved || (changed && s.cursor_wanted)) {
-    s.cursor_row = screen_.row();
-    s.cursor_column = screen_.column();
-    leaveok(stdscr, s.cursor_wanted ? FALSE : TRUE);
-    if (s.cursor_wanted) wmove(stdscr, s.cursor_row - 1, s.cursor_column - 1);
-    curs_set(s.cursor_wanted ? 1 : 0);
-    s.cursor_shown = s.cursor_wanted;
-    changed = true;
-  }
-  if (changed) wnoutrefresh(stdscr);
-  return changed;
-}
-
 void terminal_console::present() {
-  if (state_->closed) return;
+  state& s = *state_;
+  if (s.closed) return;
+  act_on_signal();
   hold_while_too_small();
-  if (draw()) doupdate();
+  const std::string out = frame_update(screen_, s.cursor_wanted, s.frame, s.codes);
+  if (!out.empty()) write_raw(out.data(), out.size());
 }
 
 std::string terminal_console::next_key(bool block) {
@@ -422,7 +511,9 @@ std::string terminal_console::next_key(bool block) {
   }
 }
 
-void terminal_console::line_input_cursor(bool visible) { state_->cursor_wanted = visible; }
+void terminal_console::line_input_cursor(bool visible) {
+  state_->cursor_wanted = visible;
+}
 
 void terminal_console::sound(number frequency, number duration) {
   present();
@@ -439,15 +530,16 @@ double terminal_console::time_of_day() {
   return std::floor(seconds * 100.0) / 100.0;
 }
 
+void close_open_console() {
+  if (open_console != nullptr) open_console->close(true, true);
+}
+
 int run_on_terminal(const std::function<int(console_base&)>& program) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name());
     return 2;
   }
-  static const bool exit_hook = std::atexit([] {
-    if (open_console != nullptr) open_console->close(true);
-  }) == 0;
-  (void)exit_hook;
+  if (!exit_hook_set) exit_hook_set = std::atexit(close_open_console) == 0;
 
   std::unique_ptr<terminal_console> con;
   try {
@@ -459,17 +551,74 @@ int run_on_terminal(const std::function<int(console_base&)>& program) {
   int status = 1;
   try {
     status = program(*con);
-    con->close(true);
+    con->close(true, true);
   } catch (const terminal_lost&) {
-    con->close(false);
+    con->close(false, false);
   } catch (const std::exception& e) {
-    con->close(true);
+    con->close(true, true);
     std::fprintf(stderr, "%s: %s\n", program_name(), e.what());
   } catch (...) {
-    con->close(true);
+    con->close(true, true);
     std::fprintf(stderr, "%s: stopped by an unexpected error\n", program_name());
   }
+  // A signal that came while the program was ending still ends the process by that signal.
+  if (pending_signal != 0) die_by(pending_signal);
   return status;
 }
 
+}  // namespace console
+
+// Last in the file: <term.h> defines a macro for every capability name (columns, lines,
+// clear_screen, ...), which would clash with ordinary names anywhere after it.
+#include <term.h>
+
+namespace console {
+namespace {
+namespace terminfo {
+
+// A terminfo string without its padding marks ($<5>), which only tputs understands.
+std::string without_padding(const char* s) {
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+bool load() {
+  int error = 0;
+  return setupterm(nullptr, STDOUT_FILENO, &error) == 0;  // OK
+}
+
+void unload() {
+  if (cur_term != nullptr) del_curterm(cur_term);
+}
+
+std::string text(const char* name) {
+  return without_padding(tigetstr(name));
+}
+
+int number(const char* name) {
+  return tigetnum(name);
+}
+
+bool flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+std::string with_parameters(const std::string& format, int a, int b) {
+  if (format.empty()) return {};
+  return without_padding(tiparm(format.c_str(), a, b));
+}
+
+}  // namespace terminfo
+}  // namespace
 }  // namespace console

@@ -1,6 +1,6 @@
 #pragma once
-// The console on a real terminal, through ncursesw, with keys decoded by key_decoder and tones
-// from the speaker.
+// The console on a real terminal: the screen drawn through the terminal's terminfo entry (read
+// with ncursesw), keys decoded by key_decoder, tones from the speaker.
 //
 // A program's main is one call:
 //
@@ -13,18 +13,23 @@
 //
 // run_on_terminal
 // - returns 2 after one line on stderr when standard input or output is not a terminal, or the
-//   terminal cannot be set up (unknown TERM);
+//   terminal cannot be used (unknown TERM, or one that cannot place the cursor);
 // - otherwise runs `program` on the terminal and returns what it returns, or 1 when an exception
-//   escapes it (its message goes to stderr once the terminal is back to normal);
+//   escapes it (its message goes to stderr once the terminal is back to normal) or the terminal
+//   goes away;
 // - gives the terminal back as it found it on every way out: return, exception, std::exit,
 //   SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL);
-// - after a return, an exception or std::exit prints the last screen again on the normal screen
-//   (the program ran on the alternate one), so it stays readable above the shell prompt.
+// - after a return, an exception, std::exit or one of the four ending signals prints the last
+//   screen again on the normal screen (the program ran on the alternate one), so it stays
+//   readable above the shell prompt. An ending signal is acted on at the program's next console
+//   call (at once while it waits for a key), or after two seconds whatever it is doing; the
+//   process then ends by that signal.
 //
-// Output is buffered and sent, only what changed, when the program waits for or polls a key,
-// plays a tone, calls present() or ends. A window smaller than 80x25 shows a notice instead of
-// the screen and holds the program at its next flush until the window is large enough; keys
-// typed meanwhile are kept.
+// Output is built in memory and sent in one write per frame, only the cells that changed, when
+// the program waits for or polls a key, plays a tone, calls present() or ends. A window smaller
+// than 80x25 shows a notice instead of the screen and holds the program at its next flush until
+// the window is large enough; keys typed meanwhile are kept. After a resize everything is drawn
+// again.
 #include <functional>
 #include <memory>
 
@@ -50,16 +55,19 @@ class terminal_console final : public console_base {
 
  private:
   friend int run_on_terminal(const std::function<int(console_base&)>& program);
+  friend void close_open_console();
   struct state;
 
   terminal_console();
-  // The exit funnel: last frame, last tone, terminal modes back, the screen printed again.
-  void close(bool print_screen);
+  // The exit funnel: last frame, last tone (unless cut), terminal modes back, the screen
+  // printed again.
+  void close(bool print_screen, bool let_tone_finish);
+  // Ends the process by an ending signal that came, through the funnel.
+  void act_on_signal();
   void pump(int timeout_ms);
   int wait_timeout() const;
-  void resize();
+  void start_over();
   void hold_while_too_small();
-  bool draw();
 
   std::unique_ptr<state> state_;
 };

@@ -82,4 +82,50 @@ std::string screen_text(const screen_model& screen, int colours,
   return out;
 }
 
+std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
+                         const terminal_codes& codes) {
+  std::string out;
+  bool styled = false;  // the terminal's current look is known only after a style in this frame
+  cell_look current;
+  for (int r = 1; r <= screen_rows; ++r) {
+    int next_column = 0;  // where the terminal's cursor is after the last write on this row
+    for (int c = 1; c <= screen_columns; ++c) {
+      const cell& want = screen.at(r, c);
+      cell& have = shown.cells[static_cast<std::size_t>((r - 1) * screen_columns + (c - 1))];
+      if (shown.valid && have == want) continue;
+      have = want;
+      const bool last_cell = r == screen_rows && c == screen_columns;
+      if (last_cell && codes.last_cell_scrolls && codes.margins_off.empty()) continue;
+      if (next_column != c) out += codes.move(r - 1, c - 1);
+      cell_look look = look_of(want.foreground, want.background, codes.colours);
+      const bool hidden = look.hidden;
+      look.hidden = false;  // a blank is a blank: no change of look for it
+      if (!styled || look != current) {
+        out += codes.style(styled ? &current : nullptr, look);
+        current = look;
+        styled = true;
+      }
+      if (last_cell && codes.last_cell_scrolls) out += codes.margins_off;
+      out += utf8_of(hidden ? U' ' : cp437_glyph(want.glyph));
+      if (last_cell && codes.last_cell_scrolls) out += codes.margins_on;
+      // After column 80 the terminal's cursor is in no state worth relying on.
+      next_column = c < screen_columns ? c + 1 : 0;
+    }
+  }
+  shown.valid = true;
+  if (cursor) {
+    const bool moved = shown.cursor_row != screen.row() || shown.cursor_column != screen.column();
+    if (!out.empty() || moved || !shown.cursor_visible) {
+      out += codes.move(screen.row() - 1, screen.column() - 1);
+      shown.cursor_row = screen.row();
+      shown.cursor_column = screen.column();
+    }
+    if (!shown.cursor_visible) out += codes.show_cursor;
+  } else if (shown.cursor_visible) {
+    out += codes.hide_cursor;
+  }
+  shown.cursor_visible = cursor;
+  return out;
+}
+
 }  // namespace console

@@ -10,6 +10,7 @@
 // - Foregrounds 16-31 blink.
 // - A glyph whose colour equals its background (black on black) is invisible anyway and is drawn
 //   as a blank with a common foreground, which saves colour pairs on small terminals.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,5 +40,35 @@ cell_look look_of(int foreground, int background, int colours);
 std::string screen_text(const screen_model& screen, int colours,
                         const std::function<std::string(const cell_look&)>& style,
                         std::string_view reset);
+
+// The control strings of one terminal that a frame needs. Rows and columns are 0-based here, as
+// the terminal counts them.
+struct terminal_codes {
+  std::function<std::string(int row, int column)> move;
+  // What turns the terminal's current look `from` into `to`; from the plain state (a reset
+  // first) when `from` is null.
+  std::function<std::string(const cell_look* from, const cell_look& to)> style;
+  std::string show_cursor, hide_cursor;
+  int colours = 0;
+  // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
+  // Then it is written between these two (margins off and on again), or not at all when the
+  // terminal has no way to switch them off.
+  bool last_cell_scrolls = false;
+  std::string margins_off, margins_on;
+};
+
+// What the terminal shows of the screen, as far as frames have told it.
+struct terminal_frame {
+  std::array<cell, screen_rows * screen_columns> cells{};
+  bool valid = false;  // false: nothing of ours is known to be there, paint every cell
+  bool cursor_visible = false;
+  int cursor_row = 0, cursor_column = 0;  // 1-based, where it was last put
+};
+
+// The bytes that bring the terminal from `shown` to `screen`, with the cursor visible at the
+// grid cursor when `cursor` is true; `shown` is updated to match. Only cells that differ are
+// sent, each run of them after one cursor move; nothing at all when nothing changed.
+std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
+                         const terminal_codes& codes);
 
 }  // namespace console

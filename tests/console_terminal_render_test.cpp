@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,3 +100,130 @@ TEST(screen_text, blank_screen_prints_nothing) {
 }
 
 }  // namespace
+
+// A frame spelled out with readable marks: @row,column; for a move, {fg,bg} for a whole style
+// and ~{fg,bg} for a change from a known look.
+console::terminal_codes marked_codes() {
+  console::terminal_codes codes;
+  codes.move = [](int row, int column) {
+    return "@" + std::to_string(row) + "," + std::to_string(column) + ";";
+  };
+  codes.style = [](const cell_look* from, const cell_look& to) {
+    return std::string(from != nullptr ? "~" : "") + "{" + std::to_string(to.foreground) + "," +
+           std::to_string(to.background) + "}";
+  };
+  codes.show_cursor = "[show]";
+  codes.hide_cursor = "[hide]";
+  codes.colours = 16;
+  return codes;
+}
+
+std::size_t count_of(const std::string& text, std::string_view part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A frame that knows the screen as it is now.
+console::terminal_frame frame_of(const console::screen_model& screen,
+                                 const console::terminal_codes& codes) {
+  console::terminal_frame frame;
+  console::frame_update(screen, false, frame, codes);
+  return frame;
+}
+
+TEST(frame_update, first_frame_paints_every_cell_a_row_at_a_time) {
+  const console::terminal_codes codes = marked_codes();
+  console::screen_model screen;
+  screen.print_text("A", false);
+  console::terminal_frame frame;
+  const std::string out = console::frame_update(screen, false, frame, codes);
+  EXPECT_EQ(count_of(out, "@"), 25u) << "one move per row";
+  EXPECT_EQ(out.substr(0, 11), "@0,0;{7,0}A");
+  EXPECT_EQ(count_of(out, "{"), 1u) << "one look throughout";
+  EXPECT_EQ(out.size(), 10 * 5 + 15 * 6 + 5 + 2000) << "moves, one style, every cell once";
+  EXPECT_EQ(console::frame_update(screen, false, frame, codes), "") << "nothing new, nothing sent";
+}
+
+struct change_case {
+  const char* what;
+  std::function<void(console::screen_model&)> change;
+  std::string expected;
+};
+
+TEST(frame_update, only_changed_cells_are_sent) {
+  const std::vector<change_case> cases = {
+      {"one cell", [](auto& s) { s.locate(3, 5), s.print_text("x", false); }, "@2,4;{7,0}x"},
+      {"a run needs one move", [](auto& s) { s.locate(3, 5), s.print_text("xyz", false); },
+       "@2,4;{7,0}xyz"},
+      {"a gap needs another move",
+       [](auto& s) {
+         s.locate(3, 5), s.print_text("x", false);
+         s.locate(3, 9), s.print_text("y", false);
+       },
+       "@2,4;{7,0}x@2,8;y"},
+      {"a new look only where it changes",
+       [](auto& s) {
+         s.locate(1, 1), s.set_colour(14, 1), s.print_text("ab", false);
+         s.set_colour(14, 2), s.print_text("c", false);
+       },
+       "@0,0;{11,4}ab~{11,2}c"},
+      {"the next row starts with a move",
+       [](auto& s) { s.locate(1, 80), s.put_glyph('x'), s.put_glyph('y'); }, "@0,79;{7,0}x@1,0;y"},
+      {"control bytes are glyphs, invisible ink is a blank",
+       [](auto& s) {
+         s.locate(1, 1), s.put_glyph(1), s.put_glyph(27);
+         s.set_colour(0, 0), s.print_text("z", false);
+       },
+       "@0,0;{7,0}\u263a\u2190 "},
+      {"writing the same cell again sends nothing",
+       [](auto& s) { s.locate(1, 1), s.print_text(" ", false); }, ""},
+  };
+  const console::terminal_codes codes = marked_codes();
+  for (const change_case& c : cases) {
+    console::screen_model screen;
+    screen.function_key_line_off();
+    console::terminal_frame frame = frame_of(screen, codes);
+    c.change(screen);
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), c.expected) << c.what;
+  }
+}
+
+TEST(frame_update, cursor_only_when_asked_and_only_when_it_moves) {
+  const console::terminal_codes codes = marked_codes();
+  console::screen_model screen;
+  console::terminal_frame frame = frame_of(screen, codes);
+  screen.locate(5, 10);
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "@4,9;[show]");
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "");
+  screen.print_text("k", false);  // typed: the echo, then the cursor after it
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "@4,9;{7,0}k@4,10;");
+  EXPECT_EQ(console::frame_update(screen, false, frame, codes), "[hide]");
+  EXPECT_EQ(console::frame_update(screen, false, frame, codes), "");
+}
+
+// On a terminal that scrolls when its last cell is written, that cell goes between margins off
+// and on, or is left out when margins cannot be switched off.
+TEST(frame_update, bottom_right_cell_never_scrolls_the_terminal) {
+  console::terminal_codes codes = marked_codes();
+  codes.last_cell_scrolls = true;
+  const auto bottom_right = [](console::screen_model& s) {
+    s.function_key_line_off();
+    s.locate(25, 79);
+    s.print_text("ab", false);
+  };
+  {
+    console::screen_model screen;
+    console::terminal_frame frame = frame_of(screen, codes);
+    bottom_right(screen);
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;{7,0}a");
+  }
+  codes.margins_off = "[off]";
+  codes.margins_on = "[on]";
+  {
+    console::screen_model screen;
+    console::terminal_frame frame = frame_of(screen, codes);
+    bottom_right(screen);
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;{7,0}a[off]b[on]");
+  }
+}

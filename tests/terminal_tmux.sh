@@ -1,0 +1,121 @@
+# Helpers for driving a real program in a private tmux server; sourced by the terminal tests.
+# Every wait polls the pane with a deadline, so a slow (sanitizer) build only takes longer.
+#
+#   tmux_setup                       private server, config, work folder; exits 77 without tmux
+#   tmux_start [-x W -y H] CMD...    runs CMD in a fresh 80x25 pane through a wrapper that
+#                                    keeps `stty -g` before and after, the exit status and the pid
+#   screen / screen_row N            the pane's text, trailing blanks removed
+#   wait_text TEXT / wait_row N TEXT / wait_gone TEXT / wait_end
+#   check_modes_restored             stty -g after equals before
+#   keys KEY...                      tmux send-keys
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is not installed: skipped"
+  exit 77
+fi
+
+failures=0
+wait_seconds=${WAIT_SECONDS:-20}
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- pane ----"
+  screen | sed 's/^/| /'
+  echo "--------------"
+  failures=$((failures + 1))
+}
+
+tmux_setup() {
+  unset TMUX
+  work=$(mktemp -d "${TMPDIR:-/tmp}/terminal_test.XXXXXX")
+  socket=$work/tmux.socket
+  {
+    echo "set -g status off"
+    echo "set -g history-limit 200"
+    echo "set -g default-size 80x25"
+    if infocmp tmux-256color >/dev/null 2>&1; then
+      echo "set -g default-terminal tmux-256color"
+    fi
+  } >"$work/tmux.conf"
+  trap 'tmux -S "$socket" kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+  # The program under test runs through this: no core files, the modes before and after, the
+  # pid for signals, the exit status last, then the pane kept open.
+  cat >"$work/run.sh" <<EOF
+ulimit -c 0
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+stty -g >"$work/before"
+bash -c 'echo \$\$ >"$work/pid"; exec "\$@"' run "\$@"
+code=\$?
+stty -g >"$work/after"
+echo \$code >"$work/status"
+exec sleep 3600  # the pane stays as the program left it, for the checks
+EOF
+}
+
+tx() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
+
+tmux_start() {
+  local width=80 height=25
+  while [[ $1 == -x || $1 == -y ]]; do
+    [[ $1 == -x ]] && width=$2
+    [[ $1 == -y ]] && height=$2
+    shift 2
+  done
+  tx kill-server >/dev/null 2>&1
+  rm -f "$work/before" "$work/after" "$work/status" "$work/pid"
+  local cmd="bash $(printf '%q ' "$work/run.sh" "$@")"
+  tx new-session -d -s test -x "$width" -y "$height" "$cmd"
+  wait_file "$work/pid"
+}
+
+screen() { tx capture-pane -p -t test 2>/dev/null | sed 's/ *$//'; }
+screen_row() { screen | sed -n "${1}p"; }
+keys() { tx send-keys -t test "$@"; }
+pane() { tx display -p -t test "$1"; }
+
+# Polls until the command succeeds or the deadline passes.
+poll() {
+  local deadline=$((SECONDS + wait_seconds))
+  until "$@"; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.03
+  done
+}
+
+has_text() { screen | grep -qF -- "$1"; }
+lacks_text() { ! has_text "$1"; }
+row_is() { [[ "$(screen_row "$1")" == "$2" ]]; }
+wait_file() { poll test -s "$1"; }
+
+wait_text() { poll has_text "$1" || fail "never showed: $1"; }
+wait_gone() { poll lacks_text "$1" || fail "still shows: $1"; }
+wait_row() { poll row_is "$1" "$2" || fail "row $1 never became: $2"; }
+wait_end() { wait_file "$work/status" || fail "the program did not end"; }
+exit_status() { cat "$work/status" 2>/dev/null; }
+program_pid() { cat "$work/pid"; }
+
+check_modes_restored() {
+  if ! cmp -s "$work/before" "$work/after"; then
+    fail "terminal modes not restored: before $(cat "$work/before"), after $(cat "$work/after" 2>/dev/null)"
+  fi
+}
+
+# The pane compared with an expected screen file, rows trailing-blank trimmed.
+check_screen() {
+  local expected=$1 what=$2
+  if ! poll screen_matches "$expected"; then
+    fail "$what differs from $(basename "$expected")"
+    diff <(screen) "$expected" | head -40
+  fi
+}
+screen_matches() { diff -q <(screen) "$1" >/dev/null; }
+
+finish() {
+  if ((failures > 0)); then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+  exit 0
+}

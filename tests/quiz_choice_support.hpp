@@ -70,6 +70,7 @@ struct choice_run {
     for (;;) {
       steps.push_back(st);
       try {
+        // clang-format off
         switch (st) {
           case quiz::step::print_question_header: st = quiz::print_question_header(s); break;
           case quiz::step::dispatch_question: st = quiz::dispatch_question(s); break;
@@ -80,6 +81,7 @@ struct choice_run {
           case quiz::step::check_quiz_length: return stopped::question_ended;
           default: return stopped::left_for_menu;
         }
+        // clang-format on
       } catch (const quiz::continue_with& c) {
         st = c.next;
       } catch (const console::script_exhausted&) {
@@ -101,6 +103,19 @@ struct choice_run {
     return r;
   }
 };
+
+// A whole screen whose given rows end at row last_row; every other row is blank.
+inline std::vector<std::string> screen_ending_at(int last_row,
+                                                 const std::vector<std::string>& lines) {
+  std::vector<std::string> r(25, "");
+  const int first = last_row - static_cast<int>(lines.size()) + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    r[static_cast<std::size_t>(first - 1) + i] = lines[i];
+  return r;
+}
+
+// The separator line that closes every question.
+inline const std::string stars(80, '*');
 
 // Compares the whole screen, 25 rows, with the expected one.
 inline void expect_rows(const choice_run& q, const std::vector<std::string>& expected) {

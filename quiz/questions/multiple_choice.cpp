@@ -134,8 +134,10 @@ bool judge_keys(quiz_state& s) {
   for (;;) {
     wait_answer_key(s, s.choice_count);
     const int k = to_int(number_value(s.answer_key));
-    // A choice that is not listed is no choice: its key must not cost an attempt.
-    if (k < 1 || k > 6 || absent_choice(slot.slot_choice[static_cast<std::size_t>(k)])) continue;
+    // An empty choice field names no choice (so neither does "R", whose number is 0): wait
+    // again at the same attempt. A field of one or two blanks is not listed, but its key is
+    // judged like any other (Part 4.1, E2).
+    if (k < 1 || k > 6 || slot.slot_choice[static_cast<std::size_t>(k)].empty()) continue;
     if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
       beep(s, 111, 3);
       beep(s, 88, 4);
@@ -197,16 +199,23 @@ step ask_choice_question(quiz_state& s) {
   auto& slot = s.slot();
   const auto count_byte = console::byte_at(slot.slot_type, 4);
   if (!count_byte || *count_byte < '2' || *count_byte > '6') {
-    return end_damaged_record(s, "choice count not 2 to 6");
+    return end_damaged_record(s, "its choice count is not 2 to 6");
   }
   s.choice_count = *count_byte - '0';
   if (slot.slot_text == "PERMUTE") {
-    if (!templates_sound(s)) return end_damaged_record(s, "template lacks <, > or ?");
-    // Generated before the question line so that the statements can be checked first.
+    if (!templates_sound(s)) return end_damaged_record(s, "a statement template lacks <, > or ?");
+    // Step 2 of prepare_prompt, made here so that the generated answer can be checked before
+    // anything is shown; the draws keep their order (statements, then the question line), and
+    // prepare_prompt then finds the rewritten "Wotfis true" or "Stfs" text.
     generate_statements(s);
     s.wrap_text = slot.slot_text;
   }
-  if (!answer_names_offered_choice(s)) return end_damaged_record(s, "answer names no choice");
+  if (!answer_names_offered_choice(s)) {
+    // A generated question that fails (an empty true filler can leave its answer empty) must
+    // not leave the next question unshuffled.
+    s.question_mode = "NULL";
+    return end_damaged_record(s, "its answer names no offered choice");
+  }
 
   prepare_prompt(s);
   if (without_typed_attempt(s)) {
@@ -215,7 +224,8 @@ step ask_choice_question(quiz_state& s) {
     c.print_text(" >-< ");
     s.typed_answer = upper_case(c.read_line());
     if (s.typed_answer == upper_case(answer_choice(s))) {
-      // A generated order holds for its own question only.
+      // Step A4 goes straight to F and so passes over A6; a generated order holds for its own
+      // question only ("PERMUTE" only while such a question runs, Part 2.1).
       s.question_mode = "NULL";
       return show_correct_answer(s);
     }

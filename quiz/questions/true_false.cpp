@@ -7,7 +7,7 @@ step ask_true_false(quiz_state& s) {
   auto& slot = s.slot();
   // Any other answer would make both keys wrong.
   if (slot.slot_answer != "1" && slot.slot_answer != "2") {
-    return end_damaged_record(s, "answer is not 1 or 2");
+    return end_damaged_record(s, "its answer is not 1 or 2");
   }
   slot.slot_choice[1] = "TRUE";
   slot.slot_choice[2] = "FALSE";

@@ -1,4 +1,4 @@
-// Multiple-choice questions (Part 4.1), whole screens with scripted keys and draws.
+// Multiple-choice questions, whole screens with scripted keys and draws.
 #include "quiz_choice_support.hpp"
 
 using namespace quiz_test;

@@ -1,4 +1,4 @@
-// Wrong-answer remarks and explanation sentences (Part 4.4).
+// Wrong-answer remarks and explanation sentences.
 #include "quiz_choice_support.hpp"
 
 using namespace quiz_test;

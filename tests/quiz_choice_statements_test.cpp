@@ -1,4 +1,4 @@
-// Which-is-true and which-is-false questions (Part 4.3): the question lines, the generated
+// Which-is-true and which-is-false questions: the question lines, the generated
 // "PERMUTE" statements and the pick among alternatives.
 #include "quiz_choice_support.hpp"
 

@@ -1,4 +1,4 @@
-// True/false questions (Part 4.2) and the guard against records that cannot be answered.
+// True/false questions and the guard against records that cannot be answered.
 #include "quiz_choice_support.hpp"
 
 using namespace quiz_test;

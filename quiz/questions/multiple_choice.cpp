@@ -136,7 +136,7 @@ bool judge_keys(quiz_state& s) {
     const int k = to_int(number_value(s.answer_key));
     // An empty choice field names no choice (so neither does "R", whose number is 0): wait
     // again at the same attempt. A field of one or two blanks is not listed, but its key is
-    // judged like any other (Part 4.1, E2).
+    // judged like any other.
     if (k < 1 || k > 6 || slot.slot_choice[static_cast<std::size_t>(k)].empty()) continue;
     if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
       beep(s, 111, 3);
@@ -224,8 +224,8 @@ step ask_choice_question(quiz_state& s) {
     c.print_text(" >-< ");
     s.typed_answer = upper_case(c.read_line());
     if (s.typed_answer == upper_case(answer_choice(s))) {
-      // Step A4 goes straight to F and so passes over A6; a generated order holds for its own
-      // question only ("PERMUTE" only while such a question runs, Part 2.1).
+      // A right typed answer goes straight to the correct-answer display and so passes over the
+      // mode reset below; a generated order holds for its own question only.
       s.question_mode = "NULL";
       return show_correct_answer(s);
     }

@@ -1,8 +1,14 @@
 #include <filesystem>
 
+#include "console/random.hpp"
+#include "console/terminal_console.hpp"
 #include "quiz/operations.hpp"
 
-// Wired to the real terminal once the terminal backend lands.
+// The quiz on the real terminal, with the bank in the current folder.
 int main() {
-  return 0;
+  return console::run_on_terminal([](console::console_base& con) {
+    console::system_random rng(con.time_of_day());
+    quiz::quiz_state state(con, rng, std::filesystem::path("."));
+    return quiz::run_quiz(state);
+  });
 }

@@ -92,6 +92,17 @@ wait_row 25 "key $n: 107 'k'"
 wait_text "224 α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■"
 wait_gone "Please make this window"
 
+# Stopped from outside: the shell's terminal back while stopped; continued: all drawn again.
+kill -s TSTP "$(program_pid)"
+poll test "$(pane '#{alternate_on}')" = 0 || fail "stopped: still on the alternate screen"
+[[ $(stty -g -F "$(pane '#{pane_tty}')") == "$(cat "$work/before")" ]] ||
+  fail "stopped: terminal modes not given back"
+kill -s CONT "$(program_pid)"
+wait_text "224 α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■"
+keys Up
+n=$((n + 1))
+wait_row 25 "key $n: 0+72 Up"
+
 keys q q
 wait_end
 [[ $(exit_status) == 0 ]] || fail "q q: status $(exit_status)"

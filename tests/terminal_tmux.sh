@@ -2,8 +2,10 @@
 # Every wait polls the pane with a deadline, so a slow (sanitizer) build only takes longer.
 #
 #   tmux_setup                       private server, config, work folder; exits 77 without tmux
-#   tmux_start [-x W -y H] CMD...    runs CMD in a fresh 80x25 pane through a wrapper that
-#                                    keeps `stty -g` before and after, the exit status and the pid
+#   tmux_start [-x W] [-y H] [-c DIR] CMD...
+#                                    runs CMD in a fresh 80x25 pane (in DIR) through a wrapper
+#                                    that keeps `stty -g` before and after, the exit status and
+#                                    the pid
 #   screen / screen_row N            the pane's text, trailing blanks removed
 #   wait_text TEXT / wait_row N TEXT / wait_gone TEXT / wait_end
 #   check_modes_restored             stty -g after equals before
@@ -56,16 +58,17 @@ EOF
 tx() { tmux -S "$socket" -f "$work/tmux.conf" "$@"; }
 
 tmux_start() {
-  local width=80 height=25
-  while [[ $1 == -x || $1 == -y ]]; do
+  local width=80 height=25 dir=$PWD
+  while [[ $1 == -x || $1 == -y || $1 == -c ]]; do
     [[ $1 == -x ]] && width=$2
     [[ $1 == -y ]] && height=$2
+    [[ $1 == -c ]] && dir=$2
     shift 2
   done
   tx kill-server >/dev/null 2>&1
   rm -f "$work/before" "$work/after" "$work/status" "$work/pid"
   local cmd="bash $(printf '%q ' "$work/run.sh" "$@")"
-  tx new-session -d -s test -x "$width" -y "$height" "$cmd"
+  tx new-session -d -s test -x "$width" -y "$height" -c "$dir" "$cmd"
   wait_file "$work/pid"
 }
 
@@ -87,6 +90,19 @@ has_text() { screen | grep -qF -- "$1"; }
 lacks_text() { ! has_text "$1"; }
 row_is() { [[ "$(screen_row "$1")" == "$2" ]]; }
 wait_file() { poll test -s "$1"; }
+
+# Sends KEY, again and again, until TEXT shows (at most MAX times); for flows whose number of
+# key waits is not the point of the test.
+press_until() {
+  local key=$1 text=$2 max=${3:-50} i
+  for ((i = 0; i < max; i++)); do
+    has_text "$text" && return 0
+    keys "$key"
+    poll_briefly has_text "$text" && return 0
+  done
+  fail "pressing $key never showed: $text"
+}
+poll_briefly() { wait_seconds=1 poll "$@"; }
 
 wait_text() { poll has_text "$1" || fail "never showed: $1"; }
 wait_gone() { poll lacks_text "$1" || fail "still shows: $1"; }

@@ -131,3 +131,72 @@ for p in bank_files:
 for name, b in fixtures.items():
     draws = bytes(rng.randrange(256) for _ in range(40))
     write("quiz_flow", name, flow_seed(key_scripts["random"], draws, b))
+
+# Shuffle bank: pieces split at bytes 31, 30; the index, its question files in order, a journal.
+reset("shuffle_bank")
+
+
+def bank_seed(index_bytes, files, journal=None):
+    parts = [index_bytes] + list(files) + ([journal] if journal is not None else [])
+    return b"\x1f\x1e".join(parts)
+
+
+def fnv1a(b):
+    h = 14695981039346656037
+    for c in b:
+        h = ((h ^ c) * 1099511628211) % (1 << 64)
+    return h
+
+
+def journal(topic, old, files, erase):
+    body = b"TALVO shuffle journal 1\n" + b"topic " + topic + b"\n" + b"old " + str(old).encode() + b"\n"
+    for name, content in files:
+        body += b"file " + name + b" " + str(len(content)).encode() + b" " + b"%016x" % fnv1a(content) + b"\n"
+    for name in erase:
+        body += b"erase " + name + b"\n"
+    return body + b"end " + b"%016x" % fnv1a(body) + b"\n"
+
+
+# Each topic of the sample bank on its own, as topic 1.
+sample_index = (data / "TALVO.LST").read_bytes()
+for k in range(1, int(sample_index[60:63]) + 1):
+    rec = sample_index[64 * k:64 * (k + 1)]
+    count = int(rec[63:64])
+    files = [(data / f"TALVOQ{k}.{p}").read_bytes() for p in range(1, count + 1)]
+    write("shuffle_bank", f"sample_topic_{k}", bank_seed(index([(rec[:60].rstrip(), b"1", rec[63:64])]), files))
+
+tf = b"T/F,A statement long enough,,,,,,,1"
+mc = b"mc 4,Which one,a,b,c,d,,,1"
+write("shuffle_bank", "marks_and_periods", bank_seed(
+    index([(b"Amino Acids", b"1", b"2"), (b"Enzymes", b"2", b"1")]),
+    [question_file([b"*" + tf, b"mc 4,Periods,a.,b..,c...,.,,,2", b"T/F,No question,,,,,,,0"]),
+     question_file([tf, mc]), question_file([b"mc 4ON,wit,a,b,c,d,,,1"])]))
+write("shuffle_bank", "surplus_files", bank_seed(
+    index([(b"Amino Acids", b"1", b"3")]),
+    [question_file([tf]), question_file([mc]), question_file([b"mc 4,NO QUESTION,,,,,,,0"])]))
+write("shuffle_bank", "ten_files", bank_seed(
+    index([(b"Nucleic Acids", b"1", b"0")]), [question_file([tf] * 3)] * 10))
+write("shuffle_bank", "written_form", bank_seed(
+    index([(b"Fatty Acids", b"1", b"1"), (b"Hormones", b"2", b"1")]),
+    [written([[b"T/F", b"Quoted, with a comma", b"", b"", b"", b"", b"", b"", b"2"]]),
+     written([[b"mc 4ON", b"stfs", b"a", b"b", b"c", b"d", b"why", b"more", b"3"]])]))
+for name, faulty in {
+    "fault_wit": b"mc 4ON,wit,a,b,c,d,,,0",
+    "fault_stfs": b"mc 4ON,stfs,a,b,c,d,,,",
+    "fault_true_false": b"T/F,A statement without its answer,,,,,,,",
+    "fault_quote": b'mc 4,Holds a "quote,a,b,c,d,,,1',
+}.items():
+    write("shuffle_bank", name, bank_seed(index([(b"Amino Acids", b"1", b"1")]),
+                                          [question_file([tf, faulty])]))
+write("shuffle_bank", "index_wrong_number", bank_seed(index([(b"A", b"2", b"1")]), [question_file([tf])]))
+write("shuffle_bank", "index_no_count", bank_seed(index([(b"A", b"1", b"x")]), [question_file([tf])]))
+write("shuffle_bank", "index_too_short", record(number=b"3") + record(b"A", b"1", b"1"))
+write("shuffle_bank", "missing_file", bank_seed(index([(b"A", b"1", b"2")]), [question_file([tf])]))
+write("shuffle_bank", "no_index", b"")
+installed = written([[b"T/F", b"Kept", b"", b"", b"", b"", b"", b"", b"1"]])
+write("shuffle_bank", "journal_installed", bank_seed(
+    index([(b"Amino Acids", b"1", b"2")]), [installed, question_file([tf])],
+    journal(b"1", 2, [(b"TALVOQ1.1", installed)], [b"TALVOQ1.2"])))
+write("shuffle_bank", "journal_damaged", bank_seed(
+    index([(b"Amino Acids", b"1", b"1")]), [question_file([tf])],
+    b"TALVO shuffle journal 1\ntopic 1\nold 1\nfile TALVOQ1.1 10 0000000000000000\nend 0\n"))

@@ -105,13 +105,29 @@ TEST(quiz_raw_bytes, the_terminal_is_sent_no_control_byte_whatever_the_bank_hold
   }
   raw_run run("T/F,\"" + every_byte + "\",,,\"" + every_byte + "\",,,,1", "T");
   EXPECT_NE(run.row_holding("\xfd\xfe\xff"), 0) << "the last bytes were drawn";
+  // The terminal's own control strings are left empty here, so whatever remains came from the
+  // grid: the closing screen's text, and a live frame painting every cell.
+  console::terminal_codes no_codes;
+  no_codes.move = [](int, int) { return std::string(); };
+  no_codes.style = [](const console::cell_look*, const console::cell_look&) {
+    return std::string();
+  };
   for (const int colours : {0, 8, 16}) {
-    const std::string text = console::screen_text(
-        run.q.con.screen(), colours, [](const console::cell_look&) { return std::string(); }, "");
-    for (const char32_t cp : code_points(text)) {
-      const bool control = (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F);
-      EXPECT_FALSE(control) << "code point " << static_cast<unsigned>(cp) << " with " << colours
-                            << " colours";
+    no_codes.colours = colours;
+    console::terminal_frame nothing_shown;
+    const std::vector<std::pair<std::string, std::string>> outputs = {
+        {"closing screen", console::screen_text(
+                               run.q.con.screen(), colours,
+                               [](const console::cell_look&) { return std::string(); }, "")},
+        {"live frame", console::frame_update(run.q.con.screen(), true, nothing_shown, no_codes)},
+    };
+    for (const auto& [what, text] : outputs) {
+      EXPECT_NE(text.find("²■"), std::string::npos) << what << ": the last glyphs are there";
+      for (const char32_t cp : code_points(text)) {
+        const bool control = (cp < 0x20 && cp != '\n') || (cp >= 0x7F && cp <= 0x9F);
+        EXPECT_FALSE(control) << what << ": code point " << static_cast<unsigned>(cp) << " with "
+                              << colours << " colours";
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "console/speaker.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "console/tone_schedule.hpp"
@@ -31,6 +33,41 @@ class steady_clock_source final : public tone_clock {
 };
 
 void drop_log_message(void*, int, SDL_LogPriority, const char*) {}
+
+// SDL is loaded at the first tone, not linked: linked, it would load some fifty libraries (sound
+// servers, X11, Wayland) at every start of a program that may never beep.
+struct sdl_library {
+  decltype(&SDL_SetHint) set_hint = nullptr;
+  decltype(&SDL_LogSetOutputFunction) log_set_output_function = nullptr;
+  decltype(&SDL_InitSubSystem) init_sub_system = nullptr;
+  decltype(&SDL_QuitSubSystem) quit_sub_system = nullptr;
+  decltype(&SDL_AudioInit) audio_init = nullptr;
+  decltype(&SDL_AudioQuit) audio_quit = nullptr;
+  decltype(&SDL_OpenAudioDevice) open_audio_device = nullptr;
+  decltype(&SDL_PauseAudioDevice) pause_audio_device = nullptr;
+  decltype(&SDL_QueueAudio) queue_audio = nullptr;
+  decltype(&SDL_CloseAudioDevice) close_audio_device = nullptr;
+  decltype(&SDL_Quit) quit = nullptr;
+
+  // False when SDL is not installed; the library then stays unloaded and the tones silent.
+  bool load() {
+    void* handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return false;
+    const auto find = [handle](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      return function != nullptr;
+    };
+    // Never unloaded: a library that started threads is not safely taken out again.
+    return find(set_hint, "SDL_SetHint") &&
+           find(log_set_output_function, "SDL_LogSetOutputFunction") &&
+           find(init_sub_system, "SDL_InitSubSystem") &&
+           find(quit_sub_system, "SDL_QuitSubSystem") && find(audio_init, "SDL_AudioInit") &&
+           find(audio_quit, "SDL_AudioQuit") && find(open_audio_device, "SDL_OpenAudioDevice") &&
+           find(pause_audio_device, "SDL_PauseAudioDevice") &&
+           find(queue_audio, "SDL_QueueAudio") &&
+           find(close_audio_device, "SDL_CloseAudioDevice") && find(quit, "SDL_Quit");
+  }
+};
 
 // Sound libraries below SDL (ALSA in particular) print straight to stderr, which would land on
 // the curses screen; stderr points at /dev/null while they are set up. Signals stay blocked too,
@@ -68,9 +105,9 @@ class sdl_sink final : public tone_sink {
   ~sdl_sink() override {
     if (!initialised_) return;
     const quiet_setup quiet;
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_Quit();
+    if (device_ != 0) sdl_.close_audio_device(device_);
+    sdl_.quit_sub_system(SDL_INIT_AUDIO);
+    sdl_.quit();
   }
 
   void play(double frequency, double seconds) override {
@@ -86,8 +123,8 @@ class sdl_sink final : public tone_sink {
         phase_ -= std::floor(phase_);
       }
     }
-    SDL_QueueAudio(device_, samples_.data(),
-                   static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
+    sdl_.queue_audio(device_, samples_.data(),
+                     static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
   }
 
  private:
@@ -95,17 +132,18 @@ class sdl_sink final : public tone_sink {
 
   void open() {
     tried_ = true;
-    SDL_LogSetOutputFunction(drop_log_message, nullptr);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
     const quiet_setup quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (!sdl_.load()) return;
+    sdl_.log_set_output_function(drop_log_message, nullptr);
+    sdl_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
+    if (sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
       initialised_ = true;
       open_device();
     }
     // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one.
     if (device_ == 0) {
-      if (initialised_) SDL_AudioQuit();
-      if (SDL_AudioInit("dummy") == 0) {
+      if (initialised_) sdl_.audio_quit();
+      if (sdl_.audio_init("dummy") == 0) {
         initialised_ = true;
         open_device();
       }
@@ -119,12 +157,13 @@ class sdl_sink final : public tone_sink {
     want.channels = 1;
     want.samples = 512;  // a short buffer keeps the tone close to the schedule
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = sdl_.open_audio_device(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) return;
     rate_ = have.freq;
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_.pause_audio_device(device_, 0);
   }
 
+  sdl_library sdl_;
   bool tried_ = false;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;

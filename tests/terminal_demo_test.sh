@@ -21,6 +21,13 @@ code=$?
 tmux_start "$demo"
 check_screen "$here/terminal_demo_screen.txt" "the chart"
 
+# Three tones (the sound library loaded and opened at the first): the program goes on, and
+# nothing the library says reaches the screen.
+keys b
+wait_row 25 "key 1: 98 'b'"
+diff <(screen | head -24) <(head -24 "$here/terminal_demo_screen.txt") >/dev/null ||
+  fail "the screen changed while tones played"
+
 # tmux key name, then what the demo shows for the key it decoded.
 key_table=(
   Up "0+72 Up"
@@ -50,7 +57,7 @@ key_table=(
   Tab "9 Tab"
   w "119 'w'"
 )
-n=0
+n=1
 for ((i = 0; i < ${#key_table[@]}; i += 2)); do
   n=$((n + 1))
   keys "${key_table[i]}"

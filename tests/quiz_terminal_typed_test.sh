@@ -11,7 +11,12 @@
 #
 #   quiz_terminal_typed_test.sh path/to/quiz
 set -u
-export LC_ALL=C.UTF-8 # columns counted in characters: the frame is drawn with shade glyphs
+# Columns are counted in characters: the frame is drawn with shade glyphs.
+if ! locale -a 2>/dev/null | grep -qixE 'c\.utf-?8'; then
+  echo "no C.UTF-8 locale: skipped"
+  exit 77
+fi
+export LC_ALL=C.UTF-8
 quiz=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/terminal_tmux.sh"

@@ -96,6 +96,34 @@ ended_cleanly "ESC on the menu" 0
 wait_text ">THANKS FOR LOOKING AT THIS PROGRAM"
 wait_text "   BIOCHEMISTRY DRILL - practice questions"
 
+# --- Ctrl+S, the colour keys and the backquote during a question ---
+start_quiz "$here/quiz_terminal_bank"
+wait_text "$menu_line"
+keys a
+wait_text ">Question  1"
+# Flow control is off: Ctrl+S reaches the quiz, which switches the sound on, then off.
+keys C-s
+keys C-s
+wait_row 24 ">SOUND is OFF"
+# The colours in use on the screen, as the escape codes of a capture with attributes.
+coloured() { tx capture-pane -p -e -t test | grep -o $'\e\[[0-9;]*m' | sort -u | tr -d '\n\e'; }
+before=$(coloured)
+keys -l ">"
+changed() { has_text ">Question  1" && [[ $(coloured) != "$before" ]] && lacks_text ">SOUND is OFF"; }
+poll changed || fail "> did not show the question again in a new background colour"
+before=$(coloured)
+keys -l "<"
+poll changed || fail "< did not show the question again in a new background colour"
+keys -l '`'
+wait_text "TALVOQ1.1"
+keys t
+wait_text ">Question  2"
+keys Escape
+wait_text "$menu_line"
+keys Escape
+keys x
+ended_cleanly "after the colour keys" 0
+
 # --- A window too small: the notice, the key typed meanwhile kept, play on after enlarging ---
 start_quiz "$here/quiz_terminal_bank" -x 70 -y 20
 wait_text "Please make this window at least 80 columns by 25 rows"

@@ -9,53 +9,17 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank_fixture.hpp"
 #include "console/error.hpp"
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
 
 namespace quiz_test {
 
-struct topic {
-  std::string title;
-  std::string number;
-  std::string count;
-};
-
-// The bytes of a subject index listing the topics.
-inline std::string index_bytes(const std::vector<topic>& topics) {
-  std::string out = bank::format_record({"", std::to_string(topics.size()), ""});
-  for (const auto& t : topics) out += bank::format_record({t.title, t.number, t.count});
-  return out;
-}
-
-// A question file from its records, each a line of nine comma-separated items, ended by EOF.
-inline std::string question_file(const std::vector<std::string>& records) {
-  std::string out;
-  for (const auto& r : records) out += r + "\r\n";
-  return out + "EOF\r\n";
-}
-
-class temp_bank {
- public:
-  temp_bank() {
-    static int counter = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quiz_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  ~temp_bank() { std::filesystem::remove_all(dir_); }
-  temp_bank(const temp_bank&) = delete;
-  temp_bank& operator=(const temp_bank&) = delete;
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  const std::filesystem::path& path() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
+using bank_test::index_bytes;
+using bank_test::question_file;
+using bank_test::temp_bank;
+using bank_test::topic;
 
 // A quiz wired to a scripted console and scripted draws; run() drives it to its end.
 struct quiz_run {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank_fixture.hpp"
 #include "console/error.hpp"
 #include "console/item_reader.hpp"
 #include "console/scripted_console.hpp"
@@ -28,25 +29,11 @@ namespace shuffle_test {
 
 namespace fs = std::filesystem;
 
-struct topic {
-  std::string title;
-  std::string number;
-  std::string count;
-};
-
-// The bytes of a subject index listing the topics.
-inline std::string index_bytes(const std::vector<topic>& topics) {
-  std::string out = bank::format_record({"", std::to_string(topics.size()), ""});
-  for (const auto& t : topics) out += bank::format_record({t.title, t.number, t.count});
-  return out;
-}
-
-// A hand-written question file: one record a line, then the end marker.
-inline std::string question_file(const std::vector<std::string>& records) {
-  std::string out;
-  for (const auto& r : records) out += r + "\r\n";
-  return out + "EOF\r\n";
-}
+using bank_test::index_bytes;
+using bank_test::question_file;
+using bank_test::snapshot;
+using bank_test::temp_bank;
+using bank_test::topic;
 
 // A multiple-choice record whose question text tells it apart.
 inline std::string mc(const std::string& text) {
@@ -64,53 +51,6 @@ inline std::vector<std::string> topic_files(const std::string& prefix, int n) {
   }
   return files;
 }
-
-using snapshot = std::map<std::string, std::string>;
-
-class temp_bank {
- public:
-  explicit temp_bank(const fs::path& base = fs::temp_directory_path()) {
-    static int counter = 0;
-    dir_ = base / ("shuffle_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~temp_bank() {
-    std::error_code ec;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
-  }
-  temp_bank(const temp_bank&) = delete;
-  temp_bank& operator=(const temp_bank&) = delete;
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  // Topic t's files as TALVOQt.1 and up.
-  void write_topic(int t, const std::vector<std::string>& files) const {
-    for (std::size_t p = 0; p < files.size(); ++p)
-      write("TALVOQ" + std::to_string(t) + "." + std::to_string(p + 1), files[p]);
-  }
-  std::string read(const std::string& name) const {
-    return console::read_file_bytes((dir_ / name).string());
-  }
-  bool has(const std::string& name) const { return fs::exists(dir_ / name); }
-  // Every file of the folder with its bytes.
-  snapshot files() const {
-    snapshot out;
-    for (const auto& e : fs::directory_iterator(dir_))
-      out[e.path().filename().string()] = console::read_file_bytes(e.path().string());
-    return out;
-  }
-  void restore(const snapshot& s) const {
-    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path());
-    for (const auto& [name, bytes] : s) write(name, bytes);
-  }
-  const fs::path& path() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
 
 // A fixed stream of draws, the same on every run.
 class seeded_random final : public console::random_source {

@@ -86,7 +86,7 @@ keys f
 wait_text ">Question  1"
 wait_line_input
 keys Enter
-poll test "$(pane '#{cursor_flag}')" = 0 || fail "line input never ended"
+poll pane_is '#{cursor_flag}' 0 || fail "line input never ended"
 keys m
 wait_text "$menu_line"
 keys Escape

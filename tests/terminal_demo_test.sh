@@ -74,7 +74,7 @@ n=$((n + 2))
 keys l
 n=$((n + 1))
 wait_text "line:"
-poll test "$(pane '#{cursor_flag}')" = 1 || fail "no cursor during line input"
+poll pane_is '#{cursor_flag}' 1 || fail "no cursor during line input"
 keys -l "abcé"
 keys Home
 keys -l "X"
@@ -86,7 +86,7 @@ wait_text "line: XabcY"
   fail "cursor at $(pane '#{cursor_x},#{cursor_y}'), not after XabcY on row 22"
 keys Enter
 wait_text "read: [XabcY]"
-poll test "$(pane '#{cursor_flag}')" = 0 || fail "cursor still visible after line input"
+poll pane_is '#{cursor_flag}' 0 || fail "cursor still visible after line input"
 
 # Too small: a notice and a hold; a key typed meanwhile is kept; enlarged, all is back.
 tx resize-window -t test -x 60 -y 20
@@ -101,7 +101,7 @@ wait_gone "Please make this window"
 
 # Stopped from outside: the shell's terminal back while stopped; continued: all drawn again.
 kill -s TSTP "$(program_pid)"
-poll test "$(pane '#{alternate_on}')" = 0 || fail "stopped: still on the alternate screen"
+poll pane_is '#{alternate_on}' 0 || fail "stopped: still on the alternate screen"
 [[ $(stty -g -F "$(pane '#{pane_tty}')") == "$(cat "$work/before")" ]] ||
   fail "stopped: terminal modes not given back"
 kill -s CONT "$(program_pid)"

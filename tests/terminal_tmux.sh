@@ -30,7 +30,8 @@ fail() {
 tmux_setup() {
   unset TMUX
   work=$(mktemp -d "${TMPDIR:-/tmp}/terminal_test.XXXXXX")
-  socket=$work/tmux.socket
+  servers=0
+  socket=$work/tmux.$servers.socket
   {
     echo "set -g status off"
     echo "set -g history-limit 200"
@@ -66,9 +67,17 @@ tmux_start() {
     shift 2
   done
   tx kill-server >/dev/null 2>&1
+  # A server that is still going down can take the next client with it ("server exited
+  # unexpectedly"), so every start gets a server, and a socket, of its own.
+  servers=$((servers + 1))
+  socket=$work/tmux.$servers.socket
   rm -f "$work/before" "$work/after" "$work/status" "$work/pid"
   local cmd="bash $(printf '%q ' "$work/run.sh" "$@")"
-  tx new-session -d -s test -x "$width" -y "$height" -c "$dir" "$cmd"
+  local try
+  for try in 1 2 3; do
+    tx new-session -d -s test -x "$width" -y "$height" -c "$dir" "$cmd" && break
+    sleep 0.2
+  done
   wait_file "$work/pid"
 }
 
@@ -86,6 +95,8 @@ poll() {
   done
 }
 
+# True when a pane variable has the value; polled, so it is read anew each time.
+pane_is() { [[ $(pane "$1") == "$2" ]]; }
 has_text() { screen | grep -qF -- "$1"; }
 lacks_text() { ! has_text "$1"; }
 row_is() { [[ "$(screen_row "$1")" == "$2" ]]; }

@@ -19,15 +19,19 @@ std::string fit(std::string_view s, std::size_t width) {
   return r;
 }
 
+}  // namespace
+
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) ==
                   std::toupper(static_cast<unsigned char>(y));
          });
 }
 
-}  // namespace
+void check_file_name(std::string_view name) {
+  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
+    throw console::program_error("not a bank file name: " + std::string(name));
+}
 
 index_record parse_record(std::string_view b) {
   std::string padded(b.substr(0, std::min(b.size(), record_size)));
@@ -57,7 +61,9 @@ index_record subject_index::read_record(std::size_t n) const {
   return parse_record(std::string_view(bytes_).substr(at, record_size));
 }
 
-std::string index_file_name(std::string_view bank_name) { return std::string(bank_name) + ".LST"; }
+std::string index_file_name(std::string_view bank_name) {
+  return std::string(bank_name) + ".LST";
+}
 
 std::string question_file_name(std::string_view bank_name, std::string_view topic_text,
                                std::string_view part_text) {
@@ -65,8 +71,7 @@ std::string question_file_name(std::string_view bank_name, std::string_view topi
 }
 
 fs::path resolve(const fs::path& folder, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
-    throw console::program_error("not a bank file name: " + std::string(name));
+  check_file_name(name);
   const fs::path exact = folder / std::string(name);
   std::error_code ec;
   if (fs::exists(exact, ec)) return exact;
@@ -77,7 +82,9 @@ fs::path resolve(const fs::path& folder, std::string_view name) {
   return exact;
 }
 
-question_record filler_record() { return {"mc 4", "NO QUESTION", {}, "0"}; }
+question_record filler_record() {
+  return {"mc 4", "NO QUESTION", {}, "0"};
+}
 
 std::string written_form(const std::array<question_record, 10>& slots) {
   std::string out;

@@ -50,6 +50,10 @@ std::string question_file_name(std::string_view bank_name, std::string_view topi
 // is ever reached.
 std::filesystem::path resolve(const std::filesystem::path& folder, std::string_view name);
 
+bool same_ignoring_case(std::string_view a, std::string_view b);
+// Raises program_error unless the name is a plain file name, one that stays inside the folder.
+void check_file_name(std::string_view name);
+
 struct question_record {
   std::string type;
   std::string text;

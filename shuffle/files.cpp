@@ -1,7 +1,5 @@
 #include "shuffle/files.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -72,19 +70,11 @@ std::vector<std::string> disk_files::names(const fs::path& folder) {
   return out;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 std::string find_name(bank_files& files, const fs::path& folder, std::string_view name) {
-  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
-    throw console::program_error("not a bank file name: " + std::string(name));
+  bank::check_file_name(name);
   if (files.exists(folder / std::string(name))) return std::string(name);
   for (const auto& entry : files.names(folder))
-    if (same_ignoring_case(entry, name)) return entry;
+    if (bank::same_ignoring_case(entry, name)) return entry;
   return std::string(name);
 }
 

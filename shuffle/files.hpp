@@ -57,6 +57,4 @@ class disk_files : public bank_files {
 std::string find_name(bank_files& files, const std::filesystem::path& folder,
                       std::string_view name);
 
-bool same_ignoring_case(std::string_view a, std::string_view b);
-
 }  // namespace shuffler

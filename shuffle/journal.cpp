@@ -147,7 +147,8 @@ rewrite_journal parse_journal(std::string_view bank_name, std::string_view text)
     throw damaged("names no file count");
   // Only this topic's own question files, part by part: nothing else can be touched.
   const auto own_file = [&](std::string_view name, int part) {
-    return same_ignoring_case(name, bank::question_file_name(bank_name, j.topic, part_text(part)));
+    return bank::same_ignoring_case(name,
+                                    bank::question_file_name(bank_name, j.topic, part_text(part)));
   };
   while (at < lines.size() && lines[at].starts_with("file ")) {
     w = next();

@@ -98,10 +98,6 @@ bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int 
   throw console::program_error(current_file_name(s) + ", slot " + std::to_string(i) + ": " + why);
 }
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-  return s.starts_with(prefix);
-}
-
 }  // namespace
 
 int run_shuffle(shuffle_state& s) {
@@ -221,7 +217,7 @@ step read_question_file(shuffle_state& s) {
 step process_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
-    if (starts_with(q.type, "*")) {
+    if (q.type.starts_with("*")) {
       q.text = "No question";
       q.answer = "0";
       q.type = "mc 4ON";
@@ -236,7 +232,7 @@ step process_slots(shuffle_state& s) {
 void check_slot(shuffle_state& s, int i) {
   const auto& q = s.slot(i);
   const number a = number_value(q.answer);
-  if (starts_with(q.type, "mc")) {
+  if (q.type.starts_with("mc")) {
     if (q.text == "wit" && a == 0)
       fault(s, i, "No answer provided in a WIT question", "a \"wit\" question without an answer");
     if (q.text == "stfs" && a == 0)

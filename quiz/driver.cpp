@@ -10,8 +10,6 @@ using console::number_text;
 using console::number_value;
 using console::right;
 
-namespace {
-
 step run_step(quiz_state& s, step st) {
   switch (st) {
     case step::start_program:
@@ -59,6 +57,8 @@ step run_step(quiz_state& s, step st) {
   }
   return step::finished;
 }
+
+namespace {
 
 // The subject letter's topics: titles that start with it, ignoring case and leading blanks.
 bool title_starts_with(std::string_view title, char letter) {

@@ -10,6 +10,9 @@ namespace quiz {
 
 // The driver: runs steps from start_program until the program ends. Returns the exit status.
 int run_quiz(quiz_state& s);
+// Runs one named step and returns the next, as run_quiz's loop does; tests that stop at a
+// chosen step drive it themselves.
+step run_step(quiz_state& s, step st);
 
 // Start-up, menu, quiz loop, summary.
 step start_program(quiz_state& s);

@@ -99,6 +99,27 @@ struct outcome {
   }
 };
 
+// The steps from loading a question to its end; any other step means it left the quiz loop.
+bool within_question(quiz::step st) {
+  using quiz::step;
+  switch (st) {
+    case step::show_question:
+    case step::print_question_header:
+    case step::dispatch_question:
+    case step::ask_true_false:
+    case step::ask_choice_question:
+    case step::ask_list_question:
+    case step::ask_typed_question:
+    case step::ask_typed_list_question:
+    case step::end_of_question:
+    case step::end_of_unasked_question:
+    case step::end_uncounted:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Loads the file as the quiz loop does and asks one of its slots, from the question header to
 // the end of the question, with the keys the script gives.
 outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32_t seed,
@@ -133,46 +154,13 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   for (bool running = true; running;) {
     o.steps.push_back(st);
     try {
-      switch (st) {
-        case quiz::step::show_question:
-          st = quiz::show_question(s);
-          break;
-        case quiz::step::print_question_header:
-          st = quiz::print_question_header(s);
-          break;
-        case quiz::step::dispatch_question:
-          st = quiz::dispatch_question(s);
-          break;
-        case quiz::step::ask_true_false:
-          st = quiz::ask_true_false(s);
-          break;
-        case quiz::step::ask_choice_question:
-          st = quiz::ask_choice_question(s);
-          break;
-        case quiz::step::ask_list_question:
-          st = quiz::ask_list_question(s);
-          break;
-        case quiz::step::ask_typed_question:
-          st = quiz::ask_typed_question(s, false);
-          break;
-        case quiz::step::ask_typed_list_question:
-          st = quiz::ask_typed_question(s, true);
-          break;
-        case quiz::step::end_of_question:
-          st = quiz::end_of_question(s, true);
-          break;
-        case quiz::step::end_of_unasked_question:
-          st = quiz::end_of_question(s, false);
-          break;
-        case quiz::step::end_uncounted:
-          st = quiz::end_uncounted(s);
-          break;
-        case quiz::step::check_quiz_length:
-          running = false;
-          break;
-        default:
-          o.failure = "the question left for another screen";
-          running = false;
+      if (st == quiz::step::check_quiz_length) {
+        running = false;
+      } else if (within_question(st)) {
+        st = quiz::run_step(s, st);
+      } else {
+        o.failure = "the question left for another screen";
+        running = false;
       }
     } catch (const quiz::continue_with& c) {
       st = c.next;

@@ -70,18 +70,20 @@ struct choice_run {
     for (;;) {
       steps.push_back(st);
       try {
-        // clang-format off
         switch (st) {
-          case quiz::step::print_question_header: st = quiz::print_question_header(s); break;
-          case quiz::step::dispatch_question: st = quiz::dispatch_question(s); break;
-          case quiz::step::ask_true_false: st = quiz::ask_true_false(s); break;
-          case quiz::step::ask_choice_question: st = quiz::ask_choice_question(s); break;
-          case quiz::step::end_of_question: st = quiz::end_of_question(s, true); break;
-          case quiz::step::end_uncounted: st = quiz::end_uncounted(s); break;
-          case quiz::step::check_quiz_length: return stopped::question_ended;
-          default: return stopped::left_for_menu;
+          case quiz::step::print_question_header:
+          case quiz::step::dispatch_question:
+          case quiz::step::ask_true_false:
+          case quiz::step::ask_choice_question:
+          case quiz::step::end_of_question:
+          case quiz::step::end_uncounted:
+            st = quiz::run_step(s, st);
+            break;
+          case quiz::step::check_quiz_length:
+            return stopped::question_ended;
+          default:
+            return stopped::left_for_menu;
         }
-        // clang-format on
       } catch (const quiz::continue_with& c) {
         st = c.next;
       } catch (const console::script_exhausted&) {

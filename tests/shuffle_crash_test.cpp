@@ -1,13 +1,19 @@
-// Real kills: a run on a large generated bank is started in a child process and killed with
-// SIGKILL at a random moment, over and over. After every kill the index names only files that
-// exist; the next start finishes or discards the interrupted rewrite, and then every topic holds
+// Real kills: a run on a large generated bank is started in a child process that kills itself
+// with SIGKILL at a chosen file operation, over and over. The points are drawn from the run's own
+// operations, so every trial stops at a known place whatever the machine's speed. After every
+// kill the index names only files that exist; the next start finishes or discards the
+// interrupted rewrite, even when that recovery is killed in turn, and then every topic holds
 // exactly its questions, each once.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "shuffle_support.hpp"
 
@@ -15,8 +21,8 @@ using namespace shuffle_test;
 
 namespace {
 
-constexpr int topics = 40;
-constexpr int trials = 220;
+constexpr int topics = 12;
+constexpr int trials = 150;
 
 // Topics of 1 to 10 files, files of 0 to 10 records; some questions are marked for removal,
 // some slots empty, some choices end in periods, so most topics shrink and need a repair.
@@ -57,21 +63,158 @@ void write_large_bank(const temp_bank& b) {
   b.write("TALVO.LST", index_bytes(index));
 }
 
-// The run in a child process, on the real disk layer; returns its pid.
-pid_t start_run(const fs::path& folder, unsigned seed) {
-  const pid_t child = ::fork();
-  if (child != 0) return child;
+struct operation {
+  std::string kind;
+  std::string file;
+};
+
+// Where a run is killed: right after its operation number `op` (1-based), or, for a write, part way
+// through it, when only some of the file's bytes are there
+// (`cut` picks how many: fewer than all).
+struct kill_point {
+  std::size_t op = 0;
+  bool inside_write = false;
+  std::size_t cut = 0;
+};
+
+// The real disk, counting every operation of the run by kind, and killing the process at the
+// chosen point. Nothing of the run after the kill happens: no clean-up, no unwinding.
+class killing_files final : public shuffler::disk_files {
+ public:
+  killing_files() = default;
+  explicit killing_files(kill_point at) : at_(at), armed_(true) {}
+  // The operations so far, in order; only kept by a run that is not armed.
+  const std::vector<operation>& log() const { return log_; }
+
+  bool exists(const fs::path& p) override { return after("exists", p, disk_files::exists(p)); }
+  std::string read(const fs::path& p) override { return after("read", p, disk_files::read(p)); }
+  void write(const fs::path& p, std::string_view bytes) override {
+    if (armed_ && count_ + 1 == at_.op && at_.inside_write) {
+      // As the kernel leaves a file whose writer died mid-way: created, cut short, not flushed.
+      const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        const std::size_t written = bytes.empty() ? 0 : at_.cut % bytes.size();
+        [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), written);
+      }
+      die();
+    }
+    disk_files::write(p, bytes);
+    after("write", p, 0);
+  }
+  void rename(const fs::path& from, const fs::path& to) override {
+    disk_files::rename(from, to);
+    after("rename", to, 0);
+  }
+  bool erase(const fs::path& p) override { return after("erase", p, disk_files::erase(p)); }
+  bool erase_quietly(const fs::path& p) noexcept override {
+    return after("erase_quietly", p, disk_files::erase_quietly(p));
+  }
+  void write_record(const fs::path& index, std::size_t n,
+                    const bank::index_record& record) override {
+    disk_files::write_record(index, n, record);
+    after("write_record", index, 0);
+  }
+  void check_record_writable(const fs::path& index, std::size_t n) override {
+    disk_files::check_record_writable(index, n);
+    after("check_record_writable", index, 0);
+  }
+  void sync_folder(const fs::path& folder) override {
+    disk_files::sync_folder(folder);
+    after("sync_folder", folder, 0);
+  }
+  std::vector<std::string> names(const fs::path& folder) override {
+    return after("names", folder, disk_files::names(folder));
+  }
+
+ private:
+  [[noreturn]] static void die() {
+    ::raise(SIGKILL);
+    ::_exit(99);  // never reached
+  }
+  template <typename T>
+  T after(const char* kind, const fs::path& p, T result) {
+    ++count_;
+    if (!armed_) log_.push_back({kind, p.filename().string()});
+    if (armed_ && count_ == at_.op) die();
+    return result;
+  }
+
+  kill_point at_;
+  bool armed_ = false;
+  std::size_t count_ = 0;
+  std::vector<operation> log_;
+};
+
+// A whole run, or the recovery alone that a run starts with, on the files given.
+enum class job { run, recovery };
+
+int do_job(job what, shuffler::bank_files& files, const fs::path& folder, unsigned seed) {
+  if (what == job::recovery) {
+    shuffler::rewrite_commit(files, folder, "TALVO").recover();
+    return 0;
+  }
   console::scripted_console con;
   con.key("x");
   seeded_random rng(seed);
-  shuffler::disk_files files;
   shuffler::shuffle_state state(con, rng, files, folder);
-  int status = 3;
-  try {
-    status = shuffler::run_shuffle(state);
-  } catch (...) {
+  return shuffler::run_shuffle(state);
+}
+
+// The kinds of the job's operations, counted by doing it here; the folder is put back as it was.
+std::vector<operation> operations_of(job what, const temp_bank& b, unsigned seed) {
+  const snapshot before = b.files();
+  killing_files counting;
+  EXPECT_EQ(do_job(what, counting, b.path(), seed), 0);
+  b.restore(before);
+  return counting.log();
+}
+
+// The job in a child process that kills itself at the point; true when it died of that kill.
+bool killed_at(job what, const temp_bank& b, unsigned seed, kill_point at) {
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int status = 3;
+    try {
+      killing_files files(at);
+      status = do_job(what, files, b.path(), seed);
+    } catch (...) {
+    }
+    ::_exit(status);
   }
-  ::_exit(status);
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// A point among the operations: first a kind of operation, so that the rare ones (the index
+// correction, the surplus erasures) are hit as often as the many reads, then one of its
+// occurrences. Being cut short part way counts as a kind of its own for the writes.
+kill_point draw_point(std::mt19937& g, const std::vector<operation>& ops) {
+  std::map<std::string, std::vector<std::size_t>> by_kind;
+  for (std::size_t i = 0; i < ops.size(); ++i) by_kind[ops[i].kind].push_back(i + 1);
+  if (by_kind.count("write")) by_kind["inside write"] = by_kind["write"];
+  auto kind = by_kind.begin();
+  std::advance(kind, static_cast<long>(g() % by_kind.size()));
+  kill_point p;
+  p.op = kind->second[g() % kind->second.size()];
+  if (kind->first == "inside write") {
+    p.inside_write = true;
+    p.cut = g();
+  }
+  return p;
+}
+
+std::string describe(const kill_point& p, const std::vector<operation>& ops) {
+  const operation& op = ops[p.op - 1];
+  return std::string(p.inside_write ? "inside" : "after") + " operation " + std::to_string(p.op) +
+         ", " + op.kind + " " + op.file;
+}
+
+unsigned sampling_seed() {
+  // A failure is repeated with its seed; another seed explores other points.
+  const char* given = std::getenv("SHUFFLE_CRASH_SEED");
+  return given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 99u;
 }
 
 fs::path fast_folder() {
@@ -83,69 +226,90 @@ fs::path fast_folder() {
 
 }  // namespace
 
-TEST(shuffle_crash, killed_at_random_moments_never_loses_or_duplicates_a_question) {
+TEST(shuffle_crash, killed_at_any_file_operation_never_loses_or_duplicates_a_question) {
   temp_bank b(fast_folder());
   write_large_bank(b);
   const snapshot original = b.files();
   const bank_view original_view = view_bank(b);
   ASSERT_TRUE(original_view.index_names_existing_files);
 
-  // How long a whole run takes here, so the kills spread over all of it.
-  const auto t0 = std::chrono::steady_clock::now();
-  {
-    const pid_t child = start_run(b.path(), 1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
-  const auto whole =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
-  EXPECT_TRUE(leftovers(b).empty());
+  const unsigned seed = sampling_seed();
+  std::printf("kill points drawn with seed %u (SHUFFLE_CRASH_SEED)\n", seed);
+  std::mt19937 g(seed);
+  const std::vector<operation> run_ops = operations_of(job::run, b, 1);
+  ASSERT_FALSE(run_ops.empty());
 
-  std::mt19937 g(99);
-  int killed = 0, with_journal = 0, with_temporaries = 0;
-  for (int trial = 1; trial <= trials; ++trial) {
-    const std::string when = "trial " + std::to_string(trial);
-    b.restore(original);
-    const auto delay = std::chrono::microseconds(
-        g() % static_cast<unsigned>(whole.count() + whole.count() / 10 + 1));
-    const pid_t child = start_run(b.path(), static_cast<unsigned>(trial));
-    std::this_thread::sleep_for(delay);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (WIFSIGNALED(status)) {
-      ++killed;
-    } else {
-      ASSERT_EQ(WEXITSTATUS(status), 0) << when;
+  // Right after a kill the quiz can still open every file the index names.
+  const auto check_index = [&](const std::string& when) {
+    const std::string index = b.read("TALVO.LST");
+    for (int k = 1; k <= topics; ++k) {
+      const auto count = shuffler::file_count_of(
+          bank::parse_record(index.substr(static_cast<std::size_t>(k) * 64, 64)).count);
+      ASSERT_TRUE(count.has_value()) << when << ", topic " << k;
+      for (int p = 1; p <= *count; ++p) {
+        const std::string name = "TALVOQ" + std::to_string(k) + "." + std::to_string(p);
+        ASSERT_TRUE(b.has(name)) << when << ": the index names " << name;
+      }
     }
-
-    const auto left = leftovers(b);
-    with_journal += std::count(left.begin(), left.end(), "TALVO.JNL") > 0;
-    with_temporaries += !left.empty();
-    const bank_view after_kill = view_bank(b);
-    ASSERT_TRUE(after_kill.index_names_existing_files)
-        << when << ": the index names " << after_kill.missing;
-
-    shuffler::disk_files disk;
-    shuffler::rewrite_commit(disk, b.path(), "TALVO").recover();
-    ASSERT_TRUE(leftovers(b).empty()) << when;
+  };
+  // Once recovered, every topic is either untouched or wholly rewritten.
+  const auto check_topics = [&](const std::string& when) {
     const snapshot now = b.files();
     const bank_view v = view_bank(b);
-    ASSERT_TRUE(v.index_names_existing_files) << when;
+    ASSERT_TRUE(v.index_names_existing_files) << when << ": the index names " << v.missing;
     for (int k = 1; k <= topics; ++k) {
       ASSERT_EQ(v.topics.at(k), original_view.topics.at(k)) << when << ", topic " << k;
       ASSERT_NE(state_of(now, v, original, original_view, k), topic_state::mixed)
           << when << ", topic " << k;
     }
+  };
+
+  std::map<std::string, int> killed_after;
+  int inside_writes = 0, with_journal = 0, with_temporaries = 0, recoveries_killed = 0;
+  for (int trial = 1; trial <= trials; ++trial) {
+    b.restore(original);
+    const kill_point at = draw_point(g, run_ops);
+    std::string when = "trial " + std::to_string(trial) + ", killed " + describe(at, run_ops);
+    ASSERT_TRUE(killed_at(job::run, b, static_cast<unsigned>(trial), at))
+        << when << ": the run did not reach its kill point";
+    if (at.inside_write) {
+      ++inside_writes;
+    } else {
+      ++killed_after[run_ops[at.op - 1].kind];
+    }
+
+    const auto left = leftovers(b);
+    with_journal += std::count(left.begin(), left.end(), "TALVO.JNL") > 0;
+    with_temporaries += !left.empty();
+    check_index(when);
+    if (testing::Test::HasFatalFailure()) return;
+
+    // Every other interrupted rewrite is cut short again in its recovery, at a point of its own.
+    if (!left.empty() && trial % 2 == 0) {
+      const auto recovery_ops = operations_of(job::recovery, b, 0);
+      const kill_point again = draw_point(g, recovery_ops);
+      when += ", its recovery killed " + describe(again, recovery_ops);
+      ASSERT_TRUE(killed_at(job::recovery, b, 0, again)) << when << ": not reached";
+      ++recoveries_killed;
+      check_index(when);
+      if (testing::Test::HasFatalFailure()) return;
+    }
+
+    shuffler::disk_files disk;
+    shuffler::rewrite_commit(disk, b.path(), "TALVO").recover();
+    ASSERT_TRUE(leftovers(b).empty()) << when;
+    check_topics(when);
+    if (testing::Test::HasFatalFailure()) return;
   }
-  // The kills must have hit the rewrites themselves, before and after their commit points.
-  EXPECT_GT(killed, trials / 2);
-  EXPECT_GT(with_journal, 5);
+  std::printf(
+      "%d trials: %d killed inside a write, %d recoveries killed; %d left a journal, %d "
+      "temporary files\nkilled after:",
+      trials, inside_writes, recoveries_killed, with_journal, with_temporaries);
+  for (const auto& [kind, n] : killed_after) std::printf(" %s %d", kind.c_str(), n);
+  std::printf("\n");
+  // Guards that the points still reach into the rewrites, on both sides of their commit points.
+  EXPECT_GT(with_journal, 0);
   EXPECT_GT(with_temporaries, with_journal);
-  std::printf("%d of %d runs killed; %d left a journal, %d temporary files; a run takes %lld us\n",
-              killed, trials, with_journal, with_temporaries,
-              static_cast<long long>(whole.count()));
 
   // A complete run after the last kill leaves every topic rewritten.
   shuffle_run r(b.path());

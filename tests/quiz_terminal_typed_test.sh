@@ -7,7 +7,9 @@
 # or by the right one at once, with the outcome line, the answer in the blank and the running
 # score in the next header. Questions that end without asking leave the separator on row 4.
 # ESC at a question's Enter prompt and ESC on the menu end with the summary and the terminal
-# modes given back.
+# modes given back. Every check waits for the state it checks, the cursor placed last in each
+# frame telling that a frame is whole; the fixture is first proven to show no screen whose
+# blank's text could not be told from the record, whatever layout the quiz draws.
 #
 #   quiz_terminal_typed_test.sh path/to/quiz
 set -u
@@ -25,9 +27,12 @@ if ! command -v python3 >/dev/null 2>&1; then
   exit 77
 fi
 tmux_setup
+if ! found=$(python3 "$here/quiz_terminal_typed_blank.py" --check "$here/quiz_terminal_typed_bank/TALVOQ1.1"); then
+  fail "the fixture has screens whose blank cannot be read: $found"
+  finish
+fi
 
 max_questions=${MAX_QUESTIONS:-60}
-play_seconds=${PLAY_SECONDS:-25}
 
 menu_line="       <P> for Physical Biochemistry"
 enter_prompt="PRESS <ENTER> to Fill in Blank"
@@ -44,6 +49,14 @@ region() {
      END { if (s) for (i = s; i <= NR; i++) print l[i] }'
 }
 at_prompt() { region "$1" | grep -qF "$enter_prompt"; }
+question_went_on() { ! at_prompt "$1" && { pane_is '#{cursor_flag}' 1 || at_prompt $(($1 + 1)); }; }
+# The blank of the first attempt as the helper reads it from the record, with the line input
+# waiting at its start (so the frame is whole); sets found, blank_row, blank_column and length.
+blank_found() {
+  found=$(screen | python3 "$here/quiz_terminal_typed_blank.py" "$work/bank/TALVOQ1.1" 2>&1) &&
+    read -r blank_row blank_column length <<<"$(sed -n 1p <<<"$found")" &&
+    input_at_blank
+}
 # Cells of row R from column C on, N of them.
 cells() {
   local row
@@ -51,6 +64,10 @@ cells() {
   printf '%s' "${row:$2-1:$3}"
 }
 counter() { cells 1 62 19 | sed 's/ *$//'; }
+counter_is() { [[ $(counter) == "$1" ]]; }
+# The line input of an attempt has begun: the cursor, visible, at the start of the blank.
+input_at_blank() { [[ $(pane '#{cursor_flag},#{cursor_y},#{cursor_x}') == "1,$((blank_row - 1)),$((blank_column - 1))" ]]; }
+attempt_ready() { counter_is "$1" && input_at_blank; }
 # The pane with its styles: the blank's cells, and only they, blink (SGR 5).
 blinking() { tx capture-pane -e -p -t test | sed -E "s/${esc}\\[5m(${esc}\\[[0-9;]*m)*/<blink>/g; s/${esc}\\[[0-9;]*m/<sgr>/g"; }
 
@@ -107,7 +124,8 @@ wrong_attempt() {
   keys -l "$attempt"
   keys Enter
   if ((chances == 1)); then
-    poll eval '[[ $(counter) == "LAST CHANCE ANAGRAM" ]]' || fail "question $q: counter '$(counter)', not the last chance"
+    poll attempt_ready "LAST CHANCE ANAGRAM" ||
+      fail "question $q: counter '$(counter)', not the last chance, or no line input at the blank"
     line=$(screen | sed -n "${message_row},$((message_row + 1))p" | joined)
     [[ $line == "YOUR LAST CHANCE PARTIAL ANAGRAM is: "* ]] ||
       fail "question $q: anagram line '$line'"
@@ -119,8 +137,8 @@ wrong_attempt() {
     done
     return
   fi
-  poll eval '[[ $(counter) == " $chances chances left" ]]' ||
-    fail "question $q: counter '$(counter)' after a wrong attempt"
+  poll attempt_ready " $chances chances left" ||
+    fail "question $q: counter '$(counter)' after a wrong attempt, or no line input at the blank"
   line=$(screen_row "$message_row")
   if [[ $line =~ ^"   Giving you "("one letter:"|" "([0-9]+)" letters:")"    "(.*)$ ]]; then
     count=${BASH_REMATCH[2]:-1}
@@ -144,11 +162,18 @@ wrong_attempt() {
 }
 joined() { tr '\n' ' ' | tr -s ' ' | sed 's/^ //; s/ $//'; }
 
-# The end of an asked question: its outcome line, the pause, the answer standing in the blank.
+# The end of an asked question: its outcome line, the pause, the answer standing in the blank,
+# and the line input over.
+outcome_shown() {
+  pane_is '#{cursor_flag}' 0 &&
+    [[ $(screen_row "$message_row") == "$1" ]] &&
+    [[ -z $2 || $(screen_row $((message_row + 1))) == "$2" ]] &&
+    [[ $(cells "$blank_row" "$blank_column" "$length") == "$answer" ]]
+}
 check_outcome() {
   local q=$1 want=$2 pause=$3
-  poll eval '[[ $(screen_row "$message_row") == "$want" ]]' ||
-    fail "question $q: outcome '$(screen_row "$message_row")', not '$want'"
+  poll outcome_shown "$want" "$pause" && return
+  fail "question $q: outcome '$(screen_row "$message_row")', not '$want'"
   [[ -z $pause || $(screen_row $((message_row + 1))) == "$pause" ]] ||
     fail "question $q: '$(screen_row $((message_row + 1)))' under the outcome, not '$pause'"
   [[ $(cells "$blank_row" "$blank_column" "$length") == "$answer" ]] ||
@@ -209,27 +234,28 @@ for ((n = 1; ; n++)); do
   want=$(expected_header "$n")
   [[ "$header$(printf '%80s' '')" == "$want"* ]] || fail "question $n: header '$header', not '$want'"
   if ((asked >= 4 && ${asked_kind[PAGE]:-0} > 0 && ${asked_kind[LIST]:-0} > 0 && unasked > 0)) ||
-    ((n > max_questions || SECONDS - start > play_seconds)); then
+    ((n > max_questions)); then
     break # left with ESC at its prompt
   fi
   keys Enter
-  if ! poll eval '[[ $(counter) == " 5 chances left" || $(screen_row 4) == "$stars" ]]'; then
+  # The question clears the screen, header and prompt with it; then either its first attempt
+  # waits for a line, or it ends unasked and the next question's prompt shows.
+  if ! poll question_went_on "$n"; then
     fail "question $n: neither asked nor ended"
     break
   fi
   counted=$((counted + 1))
-  if [[ $(screen_row 4) == "$stars" ]]; then
+  if at_prompt $((n + 1)); then
     # Ended without asking: the separator over the heading's bottom frame, nothing scored.
     [[ $(screen_row 1) =~ ^$title_row ]] || fail "question $n: row 1 '$(screen_row 1)'"
     [[ $(screen_row 2) == "$shades" ]] || fail "question $n: no frame on row 2"
     unasked=$((unasked + 1))
     continue
   fi
-  if ! found=$(screen | python3 "$here/quiz_terminal_typed_blank.py" "$work/bank/TALVOQ1.1" 2>&1); then
+  if ! poll blank_found; then
     fail "question $n: $found"
     break
   fi
-  read -r blank_row blank_column length <<<"$(sed -n 1p <<<"$found")"
   kind=$(sed -n 2p <<<"$found")
   answer=$(sed -n 3p <<<"$found")
   rows=$(screen | awk -v s="$shades" 'NR > 4 && $0 == s { print NR - 5; exit }')
@@ -255,12 +281,15 @@ if ((counted >= 2)); then
 else
   summary=">THANKS FOR LOOKING AT THIS PROGRAM"
 fi
-poll has_text "$summary" || fail "summary: not '$summary'"
-if ((maximum > 1)); then
-  summary_row=$(screen | grep -n -xF "$summary" | cut -d: -f1)
-  [[ $(screen_row $((summary_row + 1))) == "       SCORE:  $((total * 100 / maximum)) %" ]] ||
-    fail "summary: score row '$(screen_row $((summary_row + 1)))', not $((total * 100 / maximum)) %"
-fi
+summary_score=""
+((maximum > 1)) && summary_score="       SCORE:  $((total * 100 / maximum)) %"
+# The score row follows the summary line, unless no score was earned.
+summary_shown() {
+  local r
+  r=$(screen | grep -n -xF "$summary" | cut -d: -f1)
+  [[ -n $r && (-z $summary_score || $(screen_row $((r + 1))) == "$summary_score") ]]
+}
+poll summary_shown || fail "summary: not '$summary' then '$summary_score'"
 keys x
 wait_end
 [[ $(exit_status) == 0 ]] || fail "status $(exit_status) after the summary"

@@ -14,9 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/terminal_tmux.sh"
 tmux_setup
 
-# Played until every question has come up at least once, within these bounds.
+# Played until every question has come up at least once, within this bound.
 max_questions=${MAX_QUESTIONS:-80}
-play_seconds=${PLAY_SECONDS:-25}
 
 menu_line="       <P> for Physical Biochemistry"
 stars=$(printf '%80s' '' | tr ' ' '*')
@@ -143,6 +142,8 @@ ready() { region "$1" | grep -qE '^ >-<( |$)|>-< Press <T>|^ 4 \) '; }
 ended() { region "$1" | grep -qxF "$stars"; }
 list_has() { region "$1" | grep -qE "^ $2 \) "; }
 tried() { region "$1" | grep -qxF " $2 )  -"; }
+# Choice K marked as tried and the remark of ATTEMPT on row 24, below the list: both drawn.
+tried_with_remark() { tried "$1" "$2" && [[ $(screen_row 24) =~ ${remark[$3]} ]]; }
 # The text of choice K as the list shows it now.
 choice_text() { region "$1" | sed -n "s/^ $2 ) //p" | tail -1; }
 # The question lines: after the header, through a prompt line or up to the list.
@@ -207,9 +208,9 @@ press_choices() {
     k=$(other_than "$q" "$answer")
     keys "$k"
     attempt=$((attempt + 1))
-    poll tried "$q" "$k" || { fail "question $q ($id): wrong choice $k not marked"; return 1; }
-    row=$(screen_row 24)
-    [[ $row =~ ${remark[$attempt]} ]] || fail "question $q ($id): attempt $attempt remark '$row'"
+    poll tried_with_remark "$q" "$k" "$attempt" && continue
+    tried "$q" "$k" || { fail "question $q ($id): wrong choice $k not marked"; return 1; }
+    fail "question $q ($id): attempt $attempt remark '$(screen_row 24)'"
   done
   k=$(number_of "$q" "$answer")
   [[ -n $k ]] || { fail "question $q ($id): the right choice '$answer' is not listed"; return 1; }
@@ -318,7 +319,7 @@ for ((n = 1; ; n++)); do
   fi
   all_seen=1
   for i in "${ids[@]}"; do [[ -n ${seen[$i]:-} ]] || all_seen=0; done
-  if ((all_seen || n > max_questions || SECONDS - start > play_seconds)); then
+  if ((all_seen || n > max_questions)); then
     break  # this one is left with ESC
   fi
   seen[$id]=$((${seen[$id]:-0} + 1))
@@ -347,10 +348,16 @@ keys Escape
 wait_text "$menu_line"
 keys Escape
 percent=$((maximum > 0 ? total_tenths * 10 / maximum : 0))
-poll has_text ">YOU REVIEWED $counted QUESTIONS" || fail "summary: not $counted questions"
-score_row=$(screen | grep -n -xF ">YOU REVIEWED $counted QUESTIONS" | cut -d: -f1)
-[[ $(screen_row $((score_row + 1))) == "       SCORE:  $percent %" ]] ||
-  fail "summary: score row '$(screen_row $((score_row + 1)))', not $percent %"
+# The score row follows the summary line; both are waited for, the frame may come in parts.
+summary_shown() {
+  local r
+  r=$(screen | grep -n -xF ">YOU REVIEWED $counted QUESTIONS" | cut -d: -f1)
+  [[ -n $r && $(screen_row $((r + 1))) == "       SCORE:  $percent %" ]]
+}
+if ! poll summary_shown; then
+  has_text ">YOU REVIEWED $counted QUESTIONS" || fail "summary: not $counted questions"
+  fail "summary: no score row '       SCORE:  $percent %' under it"
+fi
 keys x
 wait_end
 [[ $(exit_status) == 0 ]] || fail "status $(exit_status) after the summary"

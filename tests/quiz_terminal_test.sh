@@ -37,7 +37,7 @@ ended_cleanly() {
   wait_end
   [[ $(exit_status) == "$want" ]] || fail "$what: status $(exit_status), not $want"
   check_modes_restored
-  [[ $(pane '#{alternate_on}') == 0 ]] || fail "$what: still on the alternate screen"
+  wait_normal_screen "$what"
 }
 
 # Not a terminal: one line on stderr, status 2.

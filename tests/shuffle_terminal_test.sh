@@ -59,7 +59,8 @@ start_shuffle() {
   tx pipe-pane -t test -o "cat >>'$work/log'"
   touch "$work/go"
 }
-logged() { grep -qaF -- "$1" "$work/log"; }
+# The log is written by a process of tmux's own, which may still be behind the pane.
+logged() { poll grep -qaF -- "$1" "$work/log"; }
 
 # After an end: modes back, the normal screen, the last screen printed there again.
 check_end() {
@@ -68,7 +69,7 @@ check_end() {
   wait_end
   [[ $(exit_status) == "$want" ]] || fail "$what: status $(exit_status), not $want"
   check_modes_restored
-  [[ $(pane '#{alternate_on}') == 0 ]] || fail "$what: still on the alternate screen"
+  wait_normal_screen "$what"
   local text
   for text in "$@"; do wait_text "$text"; done
 }
@@ -116,7 +117,15 @@ cat "$work/fault" "$bank/TALVOQ3.2" >"$work/faulty" && mv "$work/faulty" "$bank/
 note_questions
 start_shuffle
 check_end "faulty record" 1 ">ALL FILES CLOSED."
-screen >"$work/final"
+# The report's lines down to the support line under its last, all taken in by the pane.
+report_shown() {
+  screen >"$work/final"
+  grep -qE '^TALVOQ3\.1 [☻*_]{10}$' "$work/final" &&
+    grep -qxF "TALVOQ3.2 Error in a TRUE/FALSE field - no answer is given" "$work/final" &&
+    grep -qxF ">ERROR ..." "$work/final" &&
+    [[ -n $(grep -A1 -xF ">ALL FILES CLOSED." "$work/final" | sed -n 2p) ]]
+}
+poll report_shown
 grep -qE '^TALVOQ3\.1 [☻*_]{10}$' "$work/final" || fail "faulty record: no marks after TALVOQ3.1"
 grep -qxF "TALVOQ3.2 Error in a TRUE/FALSE field - no answer is given" "$work/final" ||
   fail "faulty record: the fault is not named after TALVOQ3.2"

@@ -82,7 +82,8 @@ keys End
 keys -l "YZ"
 keys BSpace Left Left DC
 wait_text "line: XabcY"
-[[ $(pane '#{cursor_x},#{cursor_y}') == "10,21" ]] ||
+# The cursor is placed after the text of a frame: waited for too.
+poll pane_is '#{cursor_x},#{cursor_y}' "10,21" ||
   fail "cursor at $(pane '#{cursor_x},#{cursor_y}'), not after XabcY on row 22"
 keys Enter
 wait_text "read: [XabcY]"
@@ -102,8 +103,8 @@ wait_gone "Please make this window"
 # Stopped from outside: the shell's terminal back while stopped; continued: all drawn again.
 kill -s TSTP "$(program_pid)"
 poll pane_is '#{alternate_on}' 0 || fail "stopped: still on the alternate screen"
-[[ $(stty -g -F "$(pane '#{pane_tty}')") == "$(cat "$work/before")" ]] ||
-  fail "stopped: terminal modes not given back"
+modes_given_back() { [[ $(stty -g -F "$(pane '#{pane_tty}')") == "$(cat "$work/before")" ]]; }
+poll modes_given_back || fail "stopped: terminal modes not given back"
 kill -s CONT "$(program_pid)"
 wait_text "224 α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■"
 keys Up
@@ -151,7 +152,7 @@ for ((i = 0; i < ${#endings[@]}; i += 5)); do
     [[ $code == "$want" ]] || fail "$what: status $code, not $want"
   fi
   check_modes_restored
-  [[ $(pane '#{alternate_on}') == 0 ]] || fail "$what: still on the alternate screen"
+  wait_normal_screen "$what"
   if [[ $printed == yes ]]; then
     wait_text "bg 9 0■  2■3■4■5■6■7■8■9■A■B■C■D■E■F■ 0■  2■3■4■5■6■7■8■9■A■B■C■D■E■F■"
   fi

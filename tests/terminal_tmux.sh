@@ -1,5 +1,7 @@
 # Helpers for driving a real program in a private tmux server; sourced by the terminal tests.
-# Every wait polls the pane with a deadline, so a slow (sanitizer) build only takes longer.
+# Every wait polls the pane with a deadline, so a slow (sanitizer) build or a busy machine only
+# takes longer. The pane can show a frame part way, and a program's last output after it has
+# ended: a check waits for the whole state it checks, never reads it once.
 #
 #   tmux_setup                       private server, config, work folder; exits 77 without tmux
 #   tmux_start [-x W] [-y H] [-c DIR] CMD...
@@ -8,6 +10,7 @@
 #                                    the pid
 #   screen / screen_row N            the pane's text, trailing blanks removed
 #   wait_text TEXT / wait_row N TEXT / wait_gone TEXT / wait_end
+#   wait_normal_screen WHAT          the pane has left the alternate screen
 #   check_modes_restored             stty -g after equals before
 #   keys KEY...                      tmux send-keys
 
@@ -17,7 +20,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 failures=0
-wait_seconds=${WAIT_SECONDS:-20}
+wait_seconds=${WAIT_SECONDS:-60}
 
 fail() {
   echo "FAIL: $*"
@@ -111,7 +114,8 @@ press_until() {
     keys "$key"
     poll_briefly has_text "$text" && return 0
   done
-  fail "pressing $key never showed: $text"
+  # The keys sent may still be on their way on a busy machine.
+  poll has_text "$text" || fail "pressing $key $max times never showed: $text"
 }
 poll_briefly() { wait_seconds=1 poll "$@"; }
 
@@ -120,6 +124,9 @@ wait_gone() { poll lacks_text "$1" || fail "still shows: $1"; }
 wait_row() { poll row_is "$1" "$2" || fail "row $1 never became: $2"; }
 wait_end() { wait_file "$work/status" || fail "the program did not end"; }
 exit_status() { cat "$work/status" 2>/dev/null; }
+# The status is written once the program has gone, which can be before the pane has taken in the
+# program's last output.
+wait_normal_screen() { poll pane_is '#{alternate_on}' 0 || fail "$1: still on the alternate screen"; }
 program_pid() { cat "$work/pid"; }
 
 check_modes_restored() {

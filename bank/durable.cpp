@@ -1,6 +1,7 @@
 #include "bank/durable.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,10 +38,11 @@ class descriptor {
   int get() const { return fd_; }
   // A close that fails can mean the data never reached the disk (network file systems report
   // late write errors here), so it counts as a failed write.
-  int release_and_close() {
+  int release_and_close() { return ::close(release()); }
+  int release() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd);
+    return fd;
   }
 
  private:
@@ -74,6 +76,15 @@ void sync_and_close(descriptor& fd, const fs::path& path) {
 void write_file_synced(const fs::path& path, std::string_view bytes) {
   descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (fd.get() < 0) fail(path, "create", errno);
+  write_all_at(fd, path, bytes, 0);
+  sync_and_close(fd, path);
+}
+
+void write_file_synced(const fs::path& path, std::string_view bytes, unsigned mode) {
+  // Made private first: the bytes are never readable by more than the final mode allows.
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.get() < 0) fail(path, "create", errno);
+  if (::fchmod(fd.get(), static_cast<mode_t>(mode & 0777)) != 0) fail(path, "set the mode", errno);
   write_all_at(fd, path, bytes, 0);
   sync_and_close(fd, path);
 }
@@ -116,6 +127,16 @@ void check_record_writable(const fs::path& index, std::size_t n) {
   open_for_record(index, n);
 }
 
+unsigned check_file_writable(const fs::path& path) {
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) fail(path, "open for writing", errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) fail(path, "examine", errno);
+  if (!S_ISREG(st.st_mode))
+    throw console::program_error(path.filename().string() + ": not a plain file");
+  return static_cast<unsigned>(st.st_mode) & 0777u;
+}
+
 void sync_folder(const fs::path& folder) {
   const fs::path where = folder.empty() ? fs::path(".") : folder;
   const auto failed = [](const char* what, int err) {
@@ -127,6 +148,28 @@ void sync_folder(const fs::path& folder) {
   while (::fsync(fd.get()) != 0) {
     if (errno != EINTR) failed("flush it", errno);
   }
+}
+
+folder_lock::~folder_lock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool folder_lock::take(const fs::path& folder) {
+  if (fd_ >= 0) return true;
+  const fs::path where = folder.empty() ? fs::path(".") : folder;
+  const auto failed = [](const char* what, int err) {
+    throw console::program_error(std::string("the bank folder: cannot ") + what + ": " +
+                                 std::strerror(err));
+  };
+  descriptor fd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) failed("open it", errno);
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) failed("lock it", errno);
+  }
+  // The lock lives as long as this descriptor.
+  fd_ = fd.release();
+  return true;
 }
 
 }  // namespace bank

@@ -104,6 +104,19 @@ class test_files final : public shuffler::bank_files {
     return result;
   }
 
+  template <typename F>
+  void write_as(const fs::path& p, std::string_view bytes, F&& disk_write) {
+    act("write", p, [&] {
+      if (!write_failure_.empty()) {
+        // A full disk: the file is created and part of it written before the failure.
+        std::ofstream(p, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        throw console::program_error(p.filename().string() + ": cannot write: " + write_failure_);
+      }
+      disk_write();
+      return 0;
+    });
+  }
+
  public:
   bool exists(const fs::path& p) override {
     return act("exists", p, [&] { return disk_.exists(p); });
@@ -112,15 +125,7 @@ class test_files final : public shuffler::bank_files {
     return act("read", p, [&] { return disk_.read(p); });
   }
   void write(const fs::path& p, std::string_view bytes) override {
-    act("write", p, [&] {
-      if (!write_failure_.empty()) {
-        // A full disk: the file is created and part of it written before the failure.
-        std::ofstream(p, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-        throw console::program_error(p.filename().string() + ": cannot write: " + write_failure_);
-      }
-      disk_.write(p, bytes);
-      return 0;
-    });
+    write_as(p, bytes, [&] { disk_.write(p, bytes); });
   }
   void rename(const fs::path& from, const fs::path& to) override {
     act("rename", to, [&] {
@@ -156,6 +161,18 @@ class test_files final : public shuffler::bank_files {
   }
   std::vector<std::string> names(const fs::path& folder) override {
     return act("names", folder, [&] { return disk_.names(folder); });
+  }
+  void lock_folder(const fs::path& folder) override {
+    act("lock_folder", folder, [&] {
+      disk_.lock_folder(folder);
+      return 0;
+    });
+  }
+  void write_with_mode(const fs::path& p, std::string_view bytes, unsigned bits) override {
+    write_as(p, bytes, [&] { disk_.write_with_mode(p, bytes, bits); });
+  }
+  unsigned check_writable(const fs::path& p) override {
+    return act("check_writable", p, [&] { return disk_.check_writable(p); });
   }
 
  private:

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bank/bank.hpp"
@@ -85,6 +86,10 @@ class test_files final : public shuffler::bank_files {
   }
   // Only operations of this kind count (an empty kind counts all).
   void only(std::string kind) { kind_ = std::move(kind); }
+  // Right after the first operation of the kind on the named file, before the run goes on.
+  void after(std::string kind, std::string name, std::function<void()> then) {
+    after_kind_ = std::move(kind), after_name_ = std::move(name), after_ = std::move(then);
+  }
   void fail_writes(std::string reason) { write_failure_ = std::move(reason); }
   const std::vector<op>& log() const { return log_; }
 
@@ -101,6 +106,8 @@ class test_files final : public shuffler::bank_files {
                                    p.filename().string());
     auto result = f();
     if (here && mode_ == mode::stop_after) throw run_stopped{};
+    if (after_ && kind == after_kind_ && p.filename().string() == after_name_)
+      std::exchange(after_, nullptr)();
     return result;
   }
 
@@ -184,6 +191,9 @@ class test_files final : public shuffler::bank_files {
   std::string name_;
   std::string write_failure_;
   std::vector<op> log_;
+  std::string after_kind_;
+  std::string after_name_;
+  std::function<void()> after_;
 };
 
 // A shuffler wired to a scripted console and a file layer; run() drives it to its end.

@@ -20,7 +20,7 @@ namespace quiz_test {
 inline const std::vector<float> plain_remarks = {0, 0, 0, 0, 0, .5f, .5f, .5f, .5f, 0};
 
 // How a run stopped.
-enum class stopped { question_ended, waiting_for_key, left_for_menu };
+enum class stopped { question_ended, waiting_for_key, left_for_menu, error_exit };
 
 struct choice_run {
   console::scripted_console con;
@@ -35,7 +35,7 @@ struct choice_run {
     s.question_slot = 1;
     s.question_number = 1;
     s.quiz_length = 99;
-    s.question_mode = "NULL";
+    s.question_mode = quiz::question_mode_kind::null;
     s.background_colour = 7;
     s.separator_colour = 3;
     con.function_key_line_off();
@@ -66,29 +66,25 @@ struct choice_run {
   // Runs from the header until the question has ended, a key is missing from the script, or a
   // global key left the question.
   stopped run(quiz::step from = quiz::step::print_question_header) {
-    quiz::step st = from;
-    for (;;) {
-      steps.push_back(st);
-      try {
+    try {
+      const quiz::step at = quiz::run_steps(s, from, [this](quiz::step st) {
+        steps.push_back(st);
         switch (st) {
           case quiz::step::print_question_header:
-          case quiz::step::dispatch_question:
           case quiz::step::ask_true_false:
           case quiz::step::ask_choice_question:
           case quiz::step::end_of_question:
           case quiz::step::end_uncounted:
-            st = quiz::run_step(s, st);
-            break;
-          case quiz::step::check_quiz_length:
-            return stopped::question_ended;
+            return false;
           default:
-            return stopped::left_for_menu;
+            return true;
         }
-      } catch (const quiz::continue_with& c) {
-        st = c.next;
-      } catch (const console::script_exhausted&) {
-        return stopped::waiting_for_key;
-      }
+      });
+      if (at == quiz::step::check_quiz_length) return stopped::question_ended;
+      if (at == quiz::step::error_exit) return stopped::error_exit;
+      return stopped::left_for_menu;
+    } catch (const console::script_exhausted&) {
+      return stopped::waiting_for_key;
     }
   }
 

@@ -7,7 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/key_wait.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
 
 namespace quiz {
 
@@ -112,7 +116,6 @@ int build_passage(quiz_state& s) {
   };
   while (total() > max_field_total) fields[at(s.rng.draw(6, 1))].clear();
   const int width = 78 - s.rng.draw(25, 0);
-  s.line_width = width;
   const auto w = at(width);
 
   std::vector<std::string> lines;
@@ -351,12 +354,11 @@ step ask_typed_question(quiz_state& s, bool from_list) {
   auto& c = s.con;
   if (!from_list) {
     for (auto& line : s.passage_lines) line.clear();
-    s.list_mode = false;
     s.indent_style = 0;
   }
   if (s.fill_in_prompt == "YES" || s.menu_choice == "4") {
     c.print_text("PRESS <ENTER> to Fill in Blank", true);
-    wait_answer_key(s, 1);
+    wait_answer_key(s, key_mode_kind::enter);
   }
   c.clear_screen();
   s.text_colour = s.rng.draw(7, 9);

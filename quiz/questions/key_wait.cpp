@@ -1,19 +1,21 @@
-#include "quiz/operations.hpp"
+#include "quiz/questions/key_wait.hpp"
+
+#include "quiz/loading.hpp"
 
 namespace quiz {
 
 void toggle_sound(quiz_state& s) {
   auto& c = s.con;
-  if (s.sound_on == 0) {
-    s.sound_on = 1;
+  if (!s.sound_on) {
+    s.sound_on = true;
     c.locate(24, 1);
     c.print_text(std::string(80, ' '));
     c.sound(133, 3);
     c.sound(143, 2);
     c.sound(153, 5);
     c.locate(24, 1);
-  } else if (s.sound_on == 1) {
-    s.sound_on = 0;
+  } else {
+    s.sound_on = false;
     c.locate(24, 1);
     c.print_text(std::string(80, ' '));
     c.locate(24, 1);
@@ -21,14 +23,14 @@ void toggle_sound(quiz_state& s) {
   }
 }
 
-void wait_answer_key(quiz_state& s, int mode) {
+void wait_answer_key(quiz_state& s, key_mode_kind mode) {
   auto& c = s.con;
   s.key_mode = mode;
   std::string key;
   for (;;) {
     key = c.wait_key();
     const auto b = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1 && b == 27 && s.question_mode != "PICK S") {
+    if (key.size() == 1 && b == 27 && s.question_mode != question_mode_kind::pick_s) {
       c.clear_screen();
       throw continue_with{step::show_title_and_menu};
     }
@@ -57,13 +59,13 @@ void wait_answer_key(quiz_state& s, int mode) {
       c.print_text(s.question_file_name);
       c.print_text(std::string(50, ' '));
     }
-    if (s.key_mode == 0) break;
-    if (s.key_mode == 1) {
+    if (s.key_mode == key_mode_kind::any_key) break;
+    if (s.key_mode == key_mode_kind::enter) {
       if (key.size() == 1 && b == 13) break;
       continue;
     }
     key = upper_case(key);
-    if (s.key_mode == -1) {
+    if (s.key_mode == key_mode_kind::true_false) {
       if (key == "T" || key == "F") break;
       continue;
     }
@@ -72,10 +74,11 @@ void wait_answer_key(quiz_state& s, int mode) {
       return;
     }
     if (key == "M") throw continue_with{step::return_to_menu};
-    if (s.key_mode >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < 49 + s.key_mode) break;
+    const int choices = static_cast<int>(s.key_mode);
+    if (choices >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < '1' + choices) break;
   }
   s.answer_key = key;
-  s.key_mode = 0;
+  s.key_mode = key_mode_kind::any_key;
 }
 
 }  // namespace quiz

@@ -1,4 +1,7 @@
-#include "quiz/operations.hpp"
+#include "quiz/questions/scoring.hpp"
+
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
 
 namespace quiz {
 

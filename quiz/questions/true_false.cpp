@@ -22,7 +22,7 @@ step ask_true_false(quiz_state& s) {
   beep(s, 140, 2);
   beep(s, 100, 3);
 
-  wait_answer_key(s, -1);
+  wait_answer_key(s, key_mode_kind::true_false);
   const bool said_true = s.answer_key == "T";
   if (said_true == (slot.slot_answer == "1")) return show_correct_answer(s);
 

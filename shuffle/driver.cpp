@@ -11,8 +11,6 @@ using console::number_value;
 
 const char* const support_line = "For help see the manual page shuffle(6) and docs/bank-format.md";
 
-namespace {
-
 step run_step(shuffle_state& s, step st) {
   switch (st) {
     case step::start_program:
@@ -52,6 +50,8 @@ step run_step(shuffle_state& s, step st) {
   }
   return step::finished;
 }
+
+namespace {
 
 std::string trimmed_number(std::string field) {
   while (!field.empty() && field.back() == ' ') field.pop_back();
@@ -101,19 +101,7 @@ bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int 
 }  // namespace
 
 int run_shuffle(shuffle_state& s) {
-  step st = step::start_program;
-  while (st != step::finished) {
-    try {
-      st = run_step(s, st);
-    } catch (const console::program_error& e) {
-      if (st == step::error_report) return 1;
-      s.error_reason = e.what();
-      if (s.journal_written)
-        s.error_reason +=
-            "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
-      st = step::error_report;
-    }
-  }
+  run_steps(s, step::start_program, [](step) { return false; });
   return s.error_reason.empty() ? 0 : 1;
 }
 

@@ -8,7 +8,7 @@ namespace console {
 
 namespace {
 
-constexpr std::array<char32_t, 256> glyphs = {
+constexpr std::array<char32_t, 256> glyph_table = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -45,12 +45,12 @@ constexpr std::array<char32_t, 256> glyphs = {
 
 }  // namespace
 
-char32_t cp437_glyph(unsigned char byte) { return glyphs[byte]; }
+char32_t cp437_glyph(unsigned char byte) { return glyph_table[byte]; }
 
 std::optional<unsigned char> cp437_from_unicode(char32_t cp) {
   if (cp >= 32 && cp < 127) return static_cast<unsigned char>(cp);
   for (int b = 128; b < 256; ++b) {
-    if (glyphs[static_cast<std::size_t>(b)] == cp) return static_cast<unsigned char>(b);
+    if (glyph_table[static_cast<std::size_t>(b)] == cp) return static_cast<unsigned char>(b);
   }
   return std::nullopt;
 }

@@ -12,3 +12,9 @@ char32_t cp437_glyph(unsigned char byte);
 std::optional<unsigned char> cp437_from_unicode(char32_t cp);
 
 }  // namespace console
+
+namespace console::glyphs {
+// Code page 437 bytes the screens draw with.
+constexpr char shade = static_cast<char>(178);
+constexpr char middle_dot = static_cast<char>(250);
+}  // namespace console::glyphs

@@ -3,10 +3,12 @@
 #include <cctype>
 
 #include "bank/bank.hpp"
+#include "console/cp437.hpp"
 #include "console/error.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -201,7 +203,7 @@ step show_title_and_menu(quiz_state& s) {
   auto& c = s.con;
   c.print_text(s.three_line_breaks);
   c.print_text(s.three_line_breaks, true);
-  const std::string bar(39, static_cast<char>(178));
+  const std::string bar(39, console::glyphs::shade);
   c.print_text(bar, true);
   c.print_text("   BIOCHEMISTRY DRILL - practice questions", true);
   c.print_text("   Questions read from the bank in this folder", true);
@@ -224,7 +226,7 @@ step show_title_and_menu(quiz_state& s) {
       s.menu_choice = k;
       return step::start_quiz;
     }
-    if (ch == 27) return step::show_summary;
+    if (static_cast<unsigned char>(ch) == console::keys::escape) return step::show_summary;
     if (up == 'R') {
       s.menu_choice = "4";
       return step::start_quiz;
@@ -305,11 +307,11 @@ step check_quiz_length(quiz_state& s) {
 
 step show_summary(quiz_state& s) {
   auto& c = s.con;
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(240, ' '));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(160, ' '));
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   if (s.questions_done < 2) c.print_text(">THANKS FOR LOOKING AT THIS PROGRAM", true);
   if (s.questions_done > 1) {
     c.print_text(">YOU REVIEWED");

@@ -1,24 +1,27 @@
 #include "quiz/questions/key_wait.hpp"
 
 #include "quiz/loading.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
+
+namespace keys = console::keys;
 
 void toggle_sound(quiz_state& s) {
   auto& c = s.con;
   if (!s.sound_on) {
     s.sound_on = true;
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     c.print_text(std::string(80, ' '));
     c.sound(133, 3);
     c.sound(143, 2);
     c.sound(153, 5);
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
   } else {
     s.sound_on = false;
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     c.print_text(std::string(80, ' '));
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     c.print_text(">SOUND is OFF");
   }
 }
@@ -29,12 +32,11 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
   std::string key;
   for (;;) {
     key = c.wait_key();
-    const auto b = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1 && b == 27 && s.question_mode != question_mode_kind::pick_s) {
+    if (keys::is(key, keys::escape) && s.question_mode != question_mode_kind::pick_s) {
       c.clear_screen();
       throw continue_with{step::show_title_and_menu};
     }
-    if (key.size() == 1 && b == 19) {
+    if (keys::is(key, keys::ctrl_s)) {
       toggle_sound(s);
       continue;
     }
@@ -51,17 +53,17 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
     if (colour_key) {
       c.set_colour(s.separator_colour, s.background_colour);
       c.clear_screen();
-      c.locate(24, 1);
+      c.locate(remark_row, 1);
       throw continue_with{step::print_question_header};
     }
-    if (key.size() == 1 && b == 96) {
-      c.locate(24, 1);
+    if (keys::is(key, keys::backquote)) {
+      c.locate(remark_row, 1);
       c.print_text(s.question_file_name);
       c.print_text(std::string(50, ' '));
     }
     if (s.key_mode == key_mode_kind::any_key) break;
     if (s.key_mode == key_mode_kind::enter) {
-      if (key.size() == 1 && b == 13) break;
+      if (keys::is(key, keys::enter)) break;
       continue;
     }
     key = upper_case(key);

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "quiz/questions/choice.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -294,7 +295,7 @@ step show_correct_answer(quiz_state& s) {
   }
   if (all_none != 0 && !true_false) {
     // "All" or "None of these" as the answer: the other fields follow as its content.
-    c.set_colour(4, 7);
+    use_pen(c, answer_pen);
     for (int r = 1; r <= 6; ++r) {
       if (r == s.choice_count + 1) c.print_text("", true);
       if (r == all_none) continue;
@@ -307,7 +308,7 @@ step show_correct_answer(quiz_state& s) {
 }
 
 step show_extra_lines(quiz_state& s) {
-  s.con.set_colour(4, 7);
+  use_pen(s.con, answer_pen);
   for (int r = s.choice_count + 1; r <= 6; ++r) {
     const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
     if (line.size() < 3) continue;

@@ -1,4 +1,5 @@
 #include "quiz/questions/choice.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -29,7 +30,7 @@ step ask_true_false(quiz_state& s) {
   const std::string verdict = std::string(slot.slot_answer == "1" ? "TRUE" : "FALSE") + ". ";
   c.print_text("", true);
   c.print_text(std::string(40, ' '));
-  c.set_colour(4, 7);
+  use_pen(c, answer_pen);
   c.print_text("NO - THE STATEMENT IS ");
   c.print_text(verdict, true);
   beep(s, 66, 10);

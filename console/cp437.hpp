@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 namespace console {
 
@@ -7,6 +8,9 @@ namespace console {
 // range included (1 and 2 are faces, 19 is a double exclamation mark, 27 an arrow); byte 0 and
 // 255 show as a blank and a no-break space.
 char32_t cp437_glyph(unsigned char byte);
+
+// The UTF-8 bytes of a code point.
+std::string utf8_of(char32_t cp);
 
 // The byte whose glyph is the code point, for typed text; nullopt when code page 437 has none.
 std::optional<unsigned char> cp437_from_unicode(char32_t cp);

@@ -28,23 +28,16 @@ fs::path shipped_bank() {
 
 // Reproducible draws that never run out, so a question can be asked twice with the same
 // choices, blanks and hints; the limit turns a search that never ends into a failure.
-class seeded_draws final : public console::random_source {
- public:
-  explicit seeded_draws(std::uint32_t seed) : engine_(seed) {}
-  console::number next() override {
-    if (++used_ > 2'000'000) throw std::runtime_error("more than 2000000 draws for one question");
-    return static_cast<console::number>(engine_() >> 8) / 16777216.0f;
-  }
-
- private:
-  std::mt19937 engine_;
-  long used_ = 0;
+struct seeded_draws : console::seeded_random {
+  explicit seeded_draws(std::uint32_t seed) : console::seeded_random(seed, 2'000'000) {}
 };
 
 struct bank_file {
   std::string name;
   std::string title;
 };
+// Test names and failure lines show the file, not the object's bytes.
+void PrintTo(const bank_file& f, std::ostream* os) { *os << f.name; }
 
 // The question files the quiz's file table lists for a bank folder.
 std::vector<bank_file> files_of(const fs::path& folder) {

@@ -11,6 +11,7 @@
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
 #include "quiz/questions/choice.hpp"
+#include "screen_support.hpp"
 
 namespace quiz_test {
 
@@ -95,11 +96,7 @@ struct choice_run {
     return false;
   }
 
-  std::vector<std::string> rows() const {
-    std::vector<std::string> r;
-    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
-    return r;
-  }
+  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
 };
 
 // A whole screen whose given rows end at row last_row; every other row is blank.
@@ -117,9 +114,7 @@ inline const std::string stars(80, '*');
 
 // Compares the whole screen, 25 rows, with the expected one.
 inline void expect_rows(const choice_run& q, const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  const auto got = q.rows();
-  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  screen_test::expect_rows(q.con, expected);
 }
 
 }  // namespace quiz_test

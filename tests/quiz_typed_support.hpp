@@ -10,6 +10,7 @@
 
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
+#include "screen_support.hpp"
 
 namespace quiz_test {
 
@@ -92,12 +93,7 @@ inline float pick(int v, int n) {
   return (static_cast<float>(v) - 0.5f) / static_cast<float>(n);
 }
 
-inline void expect_rows(const console::scripted_console& con,
-                        const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  for (int i = 1; i <= 25; ++i)
-    EXPECT_EQ(con.row_text(i), expected[static_cast<std::size_t>(i - 1)]) << "row " << i;
-}
+using screen_test::expect_rows;
 
 // Colours of a run of cells on one row.
 inline void expect_colours(const typed_question& q, int row, int from, int to, int foreground,

@@ -97,7 +97,7 @@ bench_shape() {
     copy=$("$tool" copy "$work/original" "$work/copy")
     fresh
     real=$(program_run "$work/run")
-    echo "$i $engine $real $copy" >>"$work/results"
+    echo "$i $engine $real $copy" | awk '{ print $0, $2 / $4, $3 / $4 }' >>"$work/results"
   done
 
   echo
@@ -106,8 +106,10 @@ bench_shape() {
   echo "| run | shuffle, engine (s) | shuffle, program (s) | copy, fsync per file (s) | engine / copy | program / copy |"
   echo "|----:|--------------------:|---------------------:|-------------------------:|--------------:|---------------:|"
   awk '{ printf "| %s | %.3f | %.3f | %.3f | %.2f | %.2f |\n", $1, $2, $3, $4, $2 / $4, $3 / $4 }' "$work/results"
-  awk -v e="$(median 2)" -v p="$(median 3)" -v c="$(median 4)" \
-    'BEGIN { printf "| median | %.3f | %.3f | %.3f | %.2f | %.2f |\n", e, p, c, e / c, p / c }'
+  # The ratios of the median row are the medians of the runs' ratios: each run's shuffle and copy
+  # are taken close together, so a busy machine weighs on both alike.
+  awk -v e="$(median 2)" -v p="$(median 3)" -v c="$(median 4)" -v re="$(median 5)" -v rp="$(median 6)" \
+    'BEGIN { printf "| median | %.3f | %.3f | %.3f | %.2f | %.2f |\n", e, p, c, re, rp }'
 }
 
 for shape in ${SHAPES:-one ten mixed}; do bench_shape "$shape"; done

@@ -72,8 +72,9 @@ class rewrite_commit {
   bank::index_record correct_index(const rewrite_journal& j, const std::filesystem::path& index,
                                    bank::index_record as_read);
   void erase_surplus_file(const std::string& name);
-  // Flushes the folder and removes the journal: the rewrite is over. The caller flushes the
-  // folder once more to make the removal last.
+  // Flushes the folder and removes the journal: the rewrite is over. A later flush makes the
+  // removal last; until then a journal that comes back after a crash names files already in
+  // place, which a start only confirms.
   void close_journal();
 
   // Finishes a journal left by a killed run and removes every temporary file that no journal

@@ -2,12 +2,14 @@
 
 namespace quiz {
 
+// Row 24 is cleared up to column 79: a byte in column 80 would scroll the question up a row.
 void toggle_sound(quiz_state& s) {
   auto& c = s.con;
+  const std::string clearing(79, ' ');
   if (s.sound_on == 0) {
     s.sound_on = 1;
     c.locate(24, 1);
-    c.print_text(std::string(80, ' '));
+    c.print_text(clearing);
     c.sound(133, 3);
     c.sound(143, 2);
     c.sound(153, 5);
@@ -15,7 +17,7 @@ void toggle_sound(quiz_state& s) {
   } else if (s.sound_on == 1) {
     s.sound_on = 0;
     c.locate(24, 1);
-    c.print_text(std::string(80, ' '));
+    c.print_text(clearing);
     c.locate(24, 1);
     c.print_text(">SOUND is OFF");
   }

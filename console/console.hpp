@@ -20,7 +20,9 @@ constexpr unsigned char scan_home = 71, scan_up = 72, scan_page_up = 73, scan_le
                         scan_right = 77, scan_end = 79, scan_down = 80, scan_page_down = 81,
                         scan_insert = 82, scan_delete = 83, scan_f1 = 59, scan_f10 = 68,
                         scan_f11 = 133, scan_f12 = 134;
-inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string extended(unsigned char scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 }  // namespace keys
 
 class console_base {
@@ -45,6 +47,9 @@ class console_base {
     for (const char b : bytes) screen_.put_glyph(static_cast<unsigned char>(b));
   }
   void function_key_line_off() { screen_.function_key_line_off(); }
+  // Puts back every cell that differs from a saved screen, leaving cursor and colours alone:
+  // undoes what an echo wrote, even where it scrolled the screen.
+  void restore_cells(const screen_model& saved);
 
   // Never waits: an empty text when no key is waiting.
   std::string read_key() { return next_key(false); }

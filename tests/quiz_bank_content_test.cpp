@@ -37,7 +37,9 @@ struct bank_file {
   std::string title;
 };
 // Test names and failure lines show the file, not the object's bytes.
-void PrintTo(const bank_file& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const bank_file& f, std::ostream* os) {
+  *os << f.name;
+}
 
 // The question files the quiz's file table lists for a bank folder.
 std::vector<bank_file> files_of(const fs::path& folder) {

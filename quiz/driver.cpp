@@ -239,7 +239,7 @@ step show_title_and_menu(quiz_state& s) {
 step start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   c.print_text("Press ESC when you want to stop", true);
   s.quiz_length = 99;
   c.print_text(" The < and > keys will change background color", true);

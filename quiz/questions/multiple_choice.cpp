@@ -85,11 +85,11 @@ void list_choices(quiz_state& s) {
   const int a = s.attempt_number;
   bool in_place = true;
   if (!without_typed_attempt(s)) {
-    c.locate(23, 1);
+    c.locate(outcome_row, 1);
     if (a == 2 && !s.typed_answer.empty()) {
       c.print_text(">The answer is one of these:");
       c.print_text(blanks(52), true);
-      c.locate(23, 1);
+      c.locate(outcome_row, 1);
       in_place = false;
     } else if (a < 3) {
       in_place = false;
@@ -104,7 +104,7 @@ void list_choices(quiz_state& s) {
         c.print_text(blanks(79));
       }
     }
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     if (a > 1) {
       c.print_text(">");
       c.print_text(s.wrong_remarks[static_cast<std::size_t>(a)]);
@@ -246,9 +246,9 @@ step ask_choice_question(quiz_state& s) {
 step show_correct_answer(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(blanks(79));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   const bool true_false = slot.slot_type == "T/F";
   const bool false_statement = slot.slot_text.starts_with("Stf");
   if (!true_false && !false_statement) c.print_text(">That is correct! ");

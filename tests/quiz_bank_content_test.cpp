@@ -356,7 +356,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     EXPECT_GE(n, 9) << f.name << " holds too few questions to be loaded every time";
     questions += n;
   }
-  EXPECT_GE(questions, 250);
+  EXPECT_GE(questions, 260);
 
   // A whole run of the program on the bank: the menu, then ESC and the closing key.
   quiz_test::quiz_run run(shipped_bank());

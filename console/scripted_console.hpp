@@ -48,8 +48,8 @@ class scripted_console final : public console_base {
   // The screen as 25 UTF-8 lines, trailing blanks kept, joined with '\n'.
   std::string text_dump() const;
   std::string row_text(int row) const;  // one row, UTF-8, trailing blanks removed
-  // One row of attributes: for each cell a foreground hex digit (blink as a trailing '+' is
-  // not shown here) and a background hex digit, "fb" pairs.
+  // One row of attributes: for each cell two digits of base 32, the foreground (0-31, so the
+  // blinking colours 16-31 show as g-v) and the background (0-15).
   std::string attribute_row(int row) const;
 
  protected:

@@ -2,6 +2,7 @@
 // The driver: the steps from start-up through the menu and the quiz loop to the summary, and the
 // one loop that runs steps.
 #include "console/error.hpp"
+#include "console/steps.hpp"
 #include "quiz/state.hpp"
 
 namespace quiz {
@@ -15,23 +16,20 @@ step run_step(quiz_state& s, step st);
 // however long the run.
 template <class stop_rule>
 step run_steps(quiz_state& s, step from, stop_rule&& stop_when) {
-  step st = from;
-  while (st != step::finished && !stop_when(st)) {
+  const auto run = [&s](step st) {
     try {
-      st = run_step(s, st);
+      return run_step(s, st);
     } catch (const continue_with& c) {
-      st = c.next;
-    } catch (const console::program_error& e) {
-      // A failure inside the error exit itself must not loop: end at once.
-      if (st == step::error_exit || st == step::end_program) {
-        if (s.error_reason.empty()) s.error_reason = e.what();
-        return step::finished;
-      }
-      s.error_reason = e.what();
-      st = step::error_exit;
+      return c.next;
     }
-  }
-  return st;
+  };
+  const auto on_failure = [&s](step at, const console::program_error& e) {
+    // A failure inside the error exit itself must not loop: end at once.
+    const bool ending = at == step::error_exit || at == step::end_program;
+    if (!ending || s.error_reason.empty()) s.error_reason = e.what();
+    return ending ? step::finished : step::error_exit;
+  };
+  return console::run_named_steps(from, step::finished, run, stop_when, on_failure);
 }
 
 // The whole program, from start-up until it ends. Returns the exit status.

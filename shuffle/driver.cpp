@@ -9,7 +9,8 @@ namespace shuffler {
 
 using console::number_value;
 
-const char* const support_line = "For help see the manual page shuffle(6) and docs/bank-format.md";
+// The authors' guide as installed beside the programs.
+const char* const support_line = "For help see shuffle(6) and " QUIZ_DOC_DIR "/bank-format.md";
 
 step run_step(shuffle_state& s, step st) {
   switch (st) {

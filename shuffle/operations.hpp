@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/error.hpp"
+#include "console/steps.hpp"
 #include "shuffle/state.hpp"
 
 namespace shuffler {
@@ -16,24 +17,20 @@ step run_step(shuffle_state& s, step st);
 // with the error report.
 template <class stop_rule>
 step run_steps(shuffle_state& s, step from, stop_rule&& stop_when) {
-  step st = from;
-  while (st != step::finished && !stop_when(st)) {
-    try {
-      st = run_step(s, st);
-    } catch (const console::program_error& e) {
-      // A failure inside the report itself ends the run at once.
-      if (st == step::error_report) {
-        if (s.error_reason.empty()) s.error_reason = e.what();
-        return step::finished;
-      }
-      s.error_reason = e.what();
-      if (s.journal_written)
-        s.error_reason +=
-            "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
-      st = step::error_report;
+  const auto run = [&s](step st) { return run_step(s, st); };
+  const auto on_failure = [&s](step at, const console::program_error& e) {
+    // A failure inside the report itself ends the run at once.
+    if (at == step::error_report) {
+      if (s.error_reason.empty()) s.error_reason = e.what();
+      return step::finished;
     }
-  }
-  return st;
+    s.error_reason = e.what();
+    if (s.journal_written)
+      s.error_reason +=
+          "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
+    return step::error_report;
+  };
+  return console::run_named_steps(from, step::finished, run, stop_when, on_failure);
 }
 
 // The whole run, from start-up until the program ends. Returns the exit status: 0 after the

@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/error.hpp"
@@ -37,7 +38,9 @@ struct bank_file {
   std::string title;
 };
 // Test names and failure lines show the file, not the object's bytes.
-void PrintTo(const bank_file& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const bank_file& f, std::ostream* os) {
+  *os << f.name;
+}
 
 // The question files the quiz's file table lists for a bank folder.
 std::vector<bank_file> files_of(const fs::path& folder) {
@@ -339,7 +342,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     EXPECT_GE(n, 9) << f.name << " holds too few questions to be loaded every time";
     questions += n;
   }
-  EXPECT_GE(questions, 150);
+  EXPECT_GE(questions, 350);
 
   // A whole run of the program on the bank: the menu, then ESC and the closing key.
   quiz_test::quiz_run run(shipped_bank());
@@ -353,7 +356,10 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
   EXPECT_NE(screen.find("<P> for Physical Biochemistry"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("DATA FILES NOT PRESENT"), std::string::npos) << screen;
 
-  for (const char letter : std::string("AEFHLNP")) {
+  // The least number of questions each menu letter draws from (E holds two topics).
+  const std::vector<std::pair<char, int>> least_questions{
+      {'A', 50}, {'E', 50}, {'F', 50}, {'H', 50}, {'L', 50}, {'N', 50}, {'P', 50}};
+  for (const auto& [letter, least] : least_questions) {
     SCOPED_TRACE(std::string("menu letter ") + letter);
     quiz_test::quiz_run q(shipped_bank());
     q.rng.set_fallback(0.5f);
@@ -370,7 +376,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
       EXPECT_EQ(f.title.front(), letter) << f.name << " " << f.title;
       topic_questions += question_count(shipped_bank(), f);
     }
-    EXPECT_GE(topic_questions, 20);
+    EXPECT_GE(topic_questions, least);
   }
 }
 

@@ -32,7 +32,7 @@ const std::vector<std::string> refused_screen = {
     "",
     "",
     ">ALL FILES CLOSED.",
-    "For help see the manual page shuffle(6) and docs/bank-format.md",
+    shuffler::support_line,
     "",
     "",
     "",

@@ -78,55 +78,71 @@ struct kill_point {
 };
 
 // The real disk, counting every operation of the run by kind, and killing the process at the
-// chosen point. Nothing of the run after the kill happens: no clean-up, no unwinding.
-class killing_files final : public shuffler::disk_files {
+// chosen point. Nothing of the run after the kill happens: no clean-up, no unwinding. Every
+// operation is its own here (a new one will not build until it is), so none escapes the count.
+class killing_files final : public shuffler::bank_files {
  public:
   killing_files() = default;
   explicit killing_files(kill_point at) : at_(at), armed_(true) {}
   // The operations so far, in order; only kept by a run that is not armed.
   const std::vector<operation>& log() const { return log_; }
 
-  bool exists(const fs::path& p) override { return after("exists", p, disk_files::exists(p)); }
-  std::string read(const fs::path& p) override { return after("read", p, disk_files::read(p)); }
+  bool exists(const fs::path& p) override { return after("exists", p, disk_.exists(p)); }
+  std::string read(const fs::path& p) override { return after("read", p, disk_.read(p)); }
   void write(const fs::path& p, std::string_view bytes) override {
-    if (armed_ && count_ + 1 == at_.op && at_.inside_write) {
-      // As the kernel leaves a file whose writer died mid-way: created, cut short, not flushed.
-      const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        const std::size_t written = bytes.empty() ? 0 : at_.cut % bytes.size();
-        [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), written);
-      }
-      die();
-    }
-    disk_files::write(p, bytes);
+    cut_short_here(p, bytes, 0644);
+    disk_.write(p, bytes);
     after("write", p, 0);
   }
+  void write_with_mode(const fs::path& p, std::string_view bytes, unsigned mode) override {
+    cut_short_here(p, bytes, mode);
+    disk_.write_with_mode(p, bytes, mode);
+    after("write_with_mode", p, 0);
+  }
   void rename(const fs::path& from, const fs::path& to) override {
-    disk_files::rename(from, to);
+    disk_.rename(from, to);
     after("rename", to, 0);
   }
-  bool erase(const fs::path& p) override { return after("erase", p, disk_files::erase(p)); }
+  bool erase(const fs::path& p) override { return after("erase", p, disk_.erase(p)); }
   bool erase_quietly(const fs::path& p) noexcept override {
-    return after("erase_quietly", p, disk_files::erase_quietly(p));
+    return after("erase_quietly", p, disk_.erase_quietly(p));
   }
   void write_record(const fs::path& index, std::size_t n,
                     const bank::index_record& record) override {
-    disk_files::write_record(index, n, record);
+    disk_.write_record(index, n, record);
     after("write_record", index, 0);
   }
   void check_record_writable(const fs::path& index, std::size_t n) override {
-    disk_files::check_record_writable(index, n);
+    disk_.check_record_writable(index, n);
     after("check_record_writable", index, 0);
   }
   void sync_folder(const fs::path& folder) override {
-    disk_files::sync_folder(folder);
+    disk_.sync_folder(folder);
     after("sync_folder", folder, 0);
   }
   std::vector<std::string> names(const fs::path& folder) override {
-    return after("names", folder, disk_files::names(folder));
+    return after("names", folder, disk_.names(folder));
+  }
+  void lock_folder(const fs::path& folder) override {
+    disk_.lock_folder(folder);
+    after("lock_folder", folder, 0);
+  }
+  unsigned check_writable(const fs::path& p) override {
+    return after("check_writable", p, disk_.check_writable(p));
   }
 
  private:
+  // A kill inside the write that is the chosen operation, leaving the file as the kernel leaves
+  // one whose writer died mid-way: created, cut short, not flushed.
+  void cut_short_here(const fs::path& p, std::string_view bytes, unsigned mode) {
+    if (!armed_ || count_ + 1 != at_.op || !at_.inside_write) return;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      const std::size_t written = bytes.empty() ? 0 : at_.cut % bytes.size();
+      [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), written);
+    }
+    die();
+  }
   [[noreturn]] static void die() {
     ::raise(SIGKILL);
     ::_exit(99);  // never reached
@@ -139,6 +155,7 @@ class killing_files final : public shuffler::disk_files {
     return result;
   }
 
+  shuffler::disk_files disk_;
   kill_point at_;
   bool armed_ = false;
   std::size_t count_ = 0;
@@ -193,7 +210,12 @@ bool killed_at(job what, const temp_bank& b, unsigned seed, kill_point at) {
 kill_point draw_point(std::mt19937& g, const std::vector<operation>& ops) {
   std::map<std::string, std::vector<std::size_t>> by_kind;
   for (std::size_t i = 0; i < ops.size(); ++i) by_kind[ops[i].kind].push_back(i + 1);
-  if (by_kind.count("write")) by_kind["inside write"] = by_kind["write"];
+  for (const char* write : {"write", "write_with_mode"}) {
+    const auto w = by_kind.find(write);
+    if (w == by_kind.end()) continue;
+    auto& inside = by_kind["inside write"];
+    inside.insert(inside.end(), w->second.begin(), w->second.end());
+  }
   auto kind = by_kind.begin();
   std::advance(kind, static_cast<long>(g() % by_kind.size()));
   kill_point p;

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,9 +70,8 @@ struct operation {
   std::string file;
 };
 
-// Where a run is killed: right after its operation number `op` (1-based), or, for a write, part way
-// through it, when only some of the file's bytes are there
-// (`cut` picks how many: fewer than all).
+// Where a run is killed: right after its operation number `op` (1-based), or, when that is a
+// write, part way through it, with fewer than all of the file's bytes there (`cut` picks how many).
 struct kill_point {
   std::size_t op = 0;
   bool inside_write = false;
@@ -190,6 +191,10 @@ std::vector<operation> operations_of(job what, const temp_bank& b, unsigned seed
 bool killed_at(job what, const temp_bank& b, unsigned seed, kill_point at) {
   std::fflush(nullptr);  // nothing buffered is written twice
   const pid_t child = ::fork();
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return false;
+  }
   if (child == 0) {
     int status = 3;
     try {

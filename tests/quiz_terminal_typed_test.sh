@@ -27,7 +27,8 @@ if ! command -v python3 >/dev/null 2>&1; then
   exit 77
 fi
 tmux_setup
-if ! found=$(python3 "$here/quiz_terminal_typed_blank.py" --check "$here/quiz_terminal_typed_bank/TALVOQ1.1"); then
+if ! found=$(python3 "$here/quiz_terminal_typed_blank.py" --check \
+  "$here/quiz_terminal_typed_bank/TALVOQ1.1"); then
   fail "the fixture has screens whose blank cannot be read: $found"
   finish
 fi
@@ -66,7 +67,9 @@ cells() {
 counter() { cells 1 62 19 | sed 's/ *$//'; }
 counter_is() { [[ $(counter) == "$1" ]]; }
 # The line input of an attempt has begun: the cursor, visible, at the start of the blank.
-input_at_blank() { [[ $(pane '#{cursor_flag},#{cursor_y},#{cursor_x}') == "1,$((blank_row - 1)),$((blank_column - 1))" ]]; }
+input_at_blank() {
+  [[ $(pane '#{cursor_flag},#{cursor_y},#{cursor_x}') == "1,$((blank_row - 1)),$((blank_column - 1))" ]]
+}
 attempt_ready() { counter_is "$1" && input_at_blank; }
 # The pane with its styles: the blank's cells, and only they, blink (SGR 5).
 blinking() { tx capture-pane -e -p -t test | sed -E "s/${esc}\\[5m(${esc}\\[[0-9;]*m)*/<blink>/g; s/${esc}\\[[0-9;]*m/<sgr>/g"; }
@@ -247,6 +250,7 @@ for ((n = 1; ; n++)); do
   counted=$((counted + 1))
   if at_prompt $((n + 1)); then
     # Ended without asking: the separator over the heading's bottom frame, nothing scored.
+    [[ $(screen_row 4) == "$stars" ]] || fail "question $n: no separator on row 4"
     [[ $(screen_row 1) =~ ^$title_row ]] || fail "question $n: row 1 '$(screen_row 1)'"
     [[ $(screen_row 2) == "$shades" ]] || fail "question $n: no frame on row 2"
     unasked=$((unasked + 1))

@@ -187,27 +187,82 @@ std::vector<operation> operations_of(job what, const temp_bank& b, unsigned seed
   return counting.log();
 }
 
-// The job in a child process that kills itself at the point; true when it died of that kill.
-bool killed_at(job what, const temp_bank& b, unsigned seed, kill_point at) {
-  std::fflush(nullptr);  // nothing buffered is written twice
-  const pid_t child = ::fork();
-  if (child < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return false;
-  }
-  if (child == 0) {
-    int status = 3;
-    try {
-      killing_files files(at);
-      status = do_job(what, files, b.path(), seed);
-    } catch (...) {
+// Starts the killed jobs. Each is forked from a small process made once at the start, not from
+// the test itself: the test frees much memory, which the sanitizer holds on to for a while, and
+// a large process is slow to fork.
+class job_starter {
+ public:
+  explicit job_starter(const temp_bank& b) : folder_(b.path()) {
+    int to[2], from[2];
+    if (::pipe(to) != 0 || ::pipe(from) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return;
     }
-    ::_exit(status);
+    std::fflush(nullptr);  // nothing buffered is written twice
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(to[1]);
+      ::close(from[0]);
+      serve(to[0], from[1]);
+    }
+    ::close(to[0]);
+    ::close(from[1]);
+    requests_ = to[1];
+    replies_ = from[0];
+    if (pid_ < 0) ADD_FAILURE() << "fork: " << std::strerror(errno);
   }
-  int status = 0;
-  EXPECT_EQ(::waitpid(child, &status, 0), child);
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
+  ~job_starter() {
+    ::close(requests_);  // the starter ends at the end of its requests
+    ::close(replies_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  job_starter(const job_starter&) = delete;
+  job_starter& operator=(const job_starter&) = delete;
+
+  // The job in a child process that kills itself at the point; true when it died of that kill.
+  bool killed_at(job what, unsigned seed, kill_point at) {
+    const request r{what, seed, at};
+    int status = 0;
+    if (::write(requests_, &r, sizeof r) != static_cast<ssize_t>(sizeof r) ||
+        ::read(replies_, &status, sizeof status) != static_cast<ssize_t>(sizeof status)) {
+      ADD_FAILURE() << "the job starter is gone";
+      return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  }
+
+ private:
+  struct request {
+    job what;
+    unsigned seed;
+    kill_point at;
+  };
+
+  [[noreturn]] void serve(int requests, int replies) {
+    request r{};
+    while (::read(requests, &r, sizeof r) == static_cast<ssize_t>(sizeof r)) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        int status = 3;
+        try {
+          killing_files files(r.at);
+          status = do_job(r.what, files, folder_, r.seed);
+        } catch (...) {
+        }
+        ::_exit(status);
+      }
+      int status = -1;  // neither exited nor killed: a failed fork
+      if (child > 0) ::waitpid(child, &status, 0);
+      if (::write(replies, &status, sizeof status) != static_cast<ssize_t>(sizeof status)) break;
+    }
+    ::_exit(0);
+  }
+
+  fs::path folder_;
+  pid_t pid_ = -1;
+  int requests_ = -1;
+  int replies_ = -1;
+};
 
 // A point among the operations: first a kind of operation, so that the rare ones (the index
 // correction, the surplus erasures) are hit as often as the many reads, then one of its
@@ -264,6 +319,7 @@ TEST(shuffle_crash, killed_at_any_file_operation_never_loses_or_duplicates_a_que
   std::printf("kill points drawn with seed %u (SHUFFLE_CRASH_SEED)\n", seed);
   std::mt19937 g(seed);
   const std::vector<operation> run_ops = operations_of(job::run, b, 1);
+  job_starter starter(b);
   ASSERT_FALSE(run_ops.empty());
 
   // Right after a kill the quiz can still open every file the index names.
@@ -297,7 +353,7 @@ TEST(shuffle_crash, killed_at_any_file_operation_never_loses_or_duplicates_a_que
     b.restore(original);
     const kill_point at = draw_point(g, run_ops);
     std::string when = "trial " + std::to_string(trial) + ", killed " + describe(at, run_ops);
-    ASSERT_TRUE(killed_at(job::run, b, static_cast<unsigned>(trial), at))
+    ASSERT_TRUE(starter.killed_at(job::run, static_cast<unsigned>(trial), at))
         << when << ": the run did not reach its kill point";
     if (at.inside_write) {
       ++inside_writes;
@@ -316,7 +372,7 @@ TEST(shuffle_crash, killed_at_any_file_operation_never_loses_or_duplicates_a_que
       const auto recovery_ops = operations_of(job::recovery, b, 0);
       const kill_point again = draw_point(g, recovery_ops);
       when += ", its recovery killed " + describe(again, recovery_ops);
-      ASSERT_TRUE(killed_at(job::recovery, b, 0, again)) << when << ": not reached";
+      ASSERT_TRUE(starter.killed_at(job::recovery, 0, again)) << when << ": not reached";
       ++recoveries_killed;
       check_index(when);
       if (testing::Test::HasFatalFailure()) return;

@@ -77,6 +77,13 @@ int run_quiz(quiz_state& s) {
       st = run_step(s, st);
     } catch (const continue_with& c) {
       st = c.next;
+    } catch (const console::end_requested&) {
+      // The user asked to end while the window was too small to show the quiz: the summary and
+      // the closing tail, or at once when even the tail's key cannot be asked for.
+      if (st == step::end_program) break;
+      // A question is abandoned as ESC abandons it; the menu stays above the summary.
+      if (st != step::show_title_and_menu) s.con.clear_screen();
+      st = step::show_summary;
     } catch (const console::program_error& e) {
       // A failure inside the error exit itself must not loop: end at once.
       if (st == step::error_exit || st == step::end_program) return 1;

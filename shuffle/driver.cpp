@@ -285,7 +285,8 @@ step collect_slots(shuffle_state& s) {
     s.slot(i) = bank::filler_record();
     s.slot(i).type = type;
   }
-  s.con.present();
+  // The marks stay on the screen until the topic is shuffled, which shows them all.
+  s.con.present_progress();
   return step::next_part;
 }
 

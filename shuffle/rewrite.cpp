@@ -48,6 +48,7 @@ step shuffle_entries(shuffle_state& s) {
     if (s.spinner_position > 4) s.spinner_position = 1;
     static constexpr const char* spinner[] = {"|", "\\", "-", "/"};
     c.print_text(spinner[s.spinner_position - 1]);
+    c.present_progress();
   }
   c.present();
   return step::rewrite_topic;
@@ -131,6 +132,7 @@ step repair_index(shuffle_state& s) {
   c.print_text(".");
   c.print_text(s.repaired_record.count);
   c.print_text("   ", true);
+  c.present_progress();
   return step::erase_surplus_files;
 }
 
@@ -142,8 +144,11 @@ step erase_surplus_files(shuffle_state& s) {
     c.print_text("Erasing ");
     c.print_text(bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p)));
     c.print_text("    ");
+    c.present_progress();
     commit.erase_surplus_file(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
   }
+  // The report and the erasures stay in view until the end of the topic blanks them.
+  c.present();
   return step::close_rewrite;
 }
 

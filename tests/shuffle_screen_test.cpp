@@ -183,12 +183,19 @@ TEST(shuffle_screen, repair_report_and_erasing_texts) {
 namespace {
 
 // A console that keeps every frame the program presents, to see screens that a later step
-// blanks before the run ends.
+// blanks before the run ends. Progress is taken as a frame every time (a real terminal drops
+// most of them), and marked as such.
 class recording_console final : public console::console_base {
  public:
   void sound(console::number, console::number) override {}
   double time_of_day() override { return 0; }
-  void present() override {
+  void present() override { record(false); }
+  void present_progress() override { record(true); }
+  std::vector<std::vector<std::string>> frames;
+  std::vector<bool> progress;  // of each frame
+
+ private:
+  void record(bool is_progress) {
     std::vector<std::string> rows;
     for (int r = 1; r <= console::screen_rows; ++r) {
       std::string bytes = screen_.row_bytes(r);
@@ -196,8 +203,8 @@ class recording_console final : public console::console_base {
       rows.push_back(bytes);
     }
     frames.push_back(rows);
+    progress.push_back(is_progress);
   }
-  std::vector<std::vector<std::string>> frames;
 
  protected:
   std::string next_key(bool) override { return "x"; }
@@ -222,6 +229,32 @@ TEST(shuffle_screen, topic_without_questions_says_nothing_to_shuffle_and_is_left
   EXPECT_EQ(f[5], "TALVOQ1.1 *_________");
   EXPECT_EQ(f[6], "Nothing to shuffle!");
   for (int row : {2, 3, 4, 5}) EXPECT_EQ(f[static_cast<std::size_t>(row - 1)], "") << row;
+}
+
+// The repair report and the erasures are blanked at the end of their topic: a frame that is
+// sure to be shown, not one of the progress frames a terminal may drop, must have them.
+TEST(shuffle_screen, repair_report_and_erasures_are_shown_before_the_topic_ends) {
+  temp_bank b;
+  b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "5"}, {"Enzymes", "2", "1"}}));
+  b.write_topic(1, {question_file({mc("a1"), mc("a2"), mc("a3")}),
+                    question_file({"*" + mc("x1"), "*" + mc("x2")}), question_file({}),
+                    question_file({}), question_file({})});
+  b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+  recording_console con;
+  seeded_random rng(1);
+  shuffler::disk_files files;
+  shuffler::shuffle_state state(con, rng, files, b.path());
+  EXPECT_EQ(shuffler::run_shuffle(state), 0);
+  const auto shown = [&](const std::string& row_3, const std::string& row_6) {
+    for (std::size_t i = 0; i < con.frames.size(); ++i)
+      if (!con.progress[i] && con.frames[i][2].ends_with(row_3) && con.frames[i][5] == row_6)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("->Lost a file in the extraction process.  Adjusting",
+                    "Erasing TALVOQ1.5    Erasing TALVOQ1.4    Erasing TALVOQ1.3    "
+                    "Erasing TALVOQ1.2"));
+  EXPECT_EQ(con.screen().row_bytes(3), std::string(80, ' ')) << "blanked at the end of the topic";
 }
 
 // A fault in slot 7 of the second file: the first file's marks stand, the second file's name

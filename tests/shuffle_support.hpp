@@ -185,6 +185,8 @@ struct shuffle_run {
               folder) {
     con.key("x");  // the closing key
   }
+  // No screen writes row 25, which a window of 24 rows does not show.
+  ~shuffle_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
   void run() {
     try {
       status = shuffler::run_shuffle(state);

@@ -87,6 +87,13 @@ class Pty:
     def cpu_ns(self):
         return self.threads()[0]
 
+    def resident_kib(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
     def threads(self):
         """Every thread of the process together: (processor ns, times scheduled, threads)."""
         cpu = runs = count = 0
@@ -159,8 +166,9 @@ def key_wait_cpu(folder):
         cpu_after, runs_after, count = p.threads()
         used = cpu_after - cpu
         row("CPU use waiting for a key %s, over 10 s, all threads" % what,
-            "%.4f %% of a core (%d us, scheduled %d times, %d thread%s)"
-            % (used / 1e8, used // 1000, runs_after - runs, count, "" if count == 1 else "s"),
+            "%.4f %% of a core (%d us, scheduled %d times, %d thread%s, resident %.1f MiB)"
+            % (used / 1e8, used // 1000, runs_after - runs, count, "" if count == 1 else "s",
+               p.resident_kib() / 1024),
             "< 0.5 %")
 
     p = Pty([QUIZ], folder)

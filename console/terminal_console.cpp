@@ -62,6 +62,9 @@ std::size_t enter_length = 0;
 int wake_pipe[2] = {-1, -1};  // signals wake the key wait through this
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t pending_signal = 0;  // an ending signal waiting for the exit funnel
+// SIGALRM is taken even when the caller ignores it, for the grace alarm; one from outside then
+// stays ignored.
+volatile sig_atomic_t alarm_ignored = 0;
 
 // How long an ending signal may wait for the program's next console call.
 constexpr unsigned signal_grace_seconds = 2;
@@ -141,6 +144,7 @@ void on_ending_signal(int sig, siginfo_t* info, void*) {
     errno = saved_errno;
     return;
   }
+  if (sig == SIGALRM && pending_signal == 0 && alarm_ignored) return;
   if (pending_signal != 0) {
     restore_terminal_now();
     die_by(pending_signal);
@@ -213,7 +217,12 @@ void install_ending(int sig) {
   struct sigaction action {};
   action.sa_sigaction = on_ending_signal;
   action.sa_flags = SA_SIGINFO;
-  install_action(sig, action, true);
+  if (sig == SIGALRM) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    alarm_ignored = old.sa_handler == SIG_IGN ? 1 : 0;
+  }
+  install_action(sig, action, sig != SIGALRM);
 }
 
 void for_each_real_time_signal(void (*act)(int)) {

@@ -1,6 +1,8 @@
 #pragma once
 // A console for tests and fuzzing: keys come from a script, tones and the screen are recorded.
+#include <cstdint>
 #include <deque>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,8 +56,8 @@ class scripted_console final : public console_base {
   // The screen as 25 UTF-8 lines, trailing blanks kept, joined with '\n'.
   std::string text_dump() const;
   std::string row_text(int row) const;  // one row, UTF-8, trailing blanks removed
-  // One row of attributes: for each cell a foreground hex digit (blink as a trailing '+' is
-  // not shown here) and a background hex digit, "fb" pairs.
+  // One row of attributes: for each cell two digits of base 32, the foreground (0-31, so the
+  // blinking colours 16-31 show as g-v) and the background (0-15).
   std::string attribute_row(int row) const;
 
  protected:
@@ -69,6 +71,20 @@ class scripted_console final : public console_base {
   double clock_ = 43200.0;
   int key_waits_ = 0;
   bool drew_on_row_25_ = false;
+};
+
+// A fixed stream of draws from a seed, the same on every run and machine. With a limit, a run
+// that draws more than that fails instead of searching for ever.
+class seeded_random : public random_source {
+ public:
+  explicit seeded_random(std::uint32_t seed, std::size_t limit = 0)
+      : engine_(seed), limit_(limit) {}
+  number next() override;
+
+ private:
+  std::mt19937 engine_;
+  std::size_t limit_;
+  std::size_t used_ = 0;
 };
 
 // Draws from a fixed list; running out is a test failure, not a hang.
@@ -92,7 +108,5 @@ class scripted_random final : public random_source {
   bool has_fallback_ = false;
   std::size_t used_ = 0;
 };
-
-std::string utf8_of(char32_t cp);
 
 }  // namespace console

@@ -140,16 +140,17 @@ unchanged TALVO.LST || fail "faulty record: the index changed"
 # --- A topic that needs fewer files: the repair report and the erasure reach the terminal as
 # they happen, although the end of the topic blanks them before the next frame is due ---
 fresh_bank
-printf 'EOF\r\n' >"$bank/TALVOQ1.3"  # its slots all empty: topic 1 now fits in two files
+last=$(cd "$bank" && ls TALVOQ1.* | sort -V | tail -1)
+printf 'EOF\r\n' >"$bank/$last"  # its slots all empty: topic 1 now needs one file less
 note_questions
 start_shuffle
 wait_text "$closing"
 logged ">Lost a file" || fail "repair: the report never reached the terminal"
-logged "Erasing TALVOQ1.3" || fail "repair: the erasure never reached the terminal"
+logged "Erasing $last" || fail "repair: the erasure of $last never reached the terminal"
 keys Enter
 check_end "repair" 0 "$banner" "$closing"
-[[ ! -e $bank/TALVOQ1.3 ]] || fail "repair: TALVOQ1.3 is still there"
-grep -v '^TALVOQ1\.3$' "$work/names.before" >"$work/names.repaired"
+[[ ! -e $bank/$last ]] || fail "repair: $last is still there"
+grep -vxF "$last" "$work/names.before" >"$work/names.repaired"
 mv "$work/names.repaired" "$work/names.before"
 check_questions_kept "repair"
 

@@ -155,6 +155,17 @@ keys Escape
 keys x
 ended_cleanly "after a small window" 0
 
+# --- A signal the caller ignores stays ignored (SIGALRM too, which the console also uses) ---
+fresh_bank "$here/quiz_terminal_bank"
+tmux_start -c "$work/bank" bash -c 'trap "" ALRM HUP && exec "$1"' ignoring "$quiz"
+wait_text "$menu_line"
+kill -s ALRM "$(program_pid)"
+kill -s HUP "$(program_pid)"
+keys a
+wait_text ">Question  1"
+kill -s TERM "$(program_pid)"
+ended_cleanly "SIGTERM after ignored signals" 143
+
 # --- ESC at the notice ends the quiz at once, the terminal given back, its summary printed ---
 start_quiz "$here/quiz_terminal_bank" -x 60 -y 20
 wait_text "Please make this window at least 80 columns by 24 rows"

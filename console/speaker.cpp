@@ -158,12 +158,14 @@ class sdl_sink final : public tone_sink {
       }
     }
     if (!loaded_) return;
-    if (sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
+    if (!without_sound_ && sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
       subsystem_ = true;
       open_device();
     }
-    // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one.
+    // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one,
+    // from now on without asking the sound system again.
     if (device_ == 0) {
+      without_sound_ = true;
       if (subsystem_) sdl_.audio_quit();
       if (sdl_.audio_init("dummy") == 0) open_device();
     }
@@ -185,8 +187,9 @@ class sdl_sink final : public tone_sink {
   sdl_library sdl_;
   bool load_tried_ = false;
   bool loaded_ = false;
-  bool started_ = false;    // since the last stop
-  bool subsystem_ = false;  // SDL's audio subsystem is counted as initialised
+  bool started_ = false;        // since the last stop
+  bool subsystem_ = false;      // SDL's audio subsystem is counted as initialised
+  bool without_sound_ = false;  // no real device was found
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 48000;
   double phase_ = 0;

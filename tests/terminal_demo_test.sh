@@ -31,6 +31,9 @@ keys b
 wait_row 25 "key 1: 98 'b'"
 diff <(screen | head -24) <(head -24 "$here/terminal_demo_screen.txt") >/dev/null ||
   fail "the screen changed while tones played"
+# Once they have played, the sound device is closed: no audio thread is left to wake.
+one_thread() { [[ $(ls "/proc/$(program_pid)/task" | wc -l) == 1 ]]; }
+poll one_thread || fail "threads still running after the tones: $(ls "/proc/$(program_pid)/task" | wc -l)"
 
 # tmux key name, then what the demo shows for the key it decoded.
 key_table=(

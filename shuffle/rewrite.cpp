@@ -147,8 +147,6 @@ step erase_surplus_files(shuffle_state& s) {
     c.present_progress();
     commit.erase_surplus_file(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
   }
-  // The report and the erasures stay in view until the end of the topic blanks them.
-  c.present();
   return step::close_rewrite;
 }
 
@@ -162,6 +160,9 @@ step close_rewrite(shuffle_state& s) {
 
 step end_of_topic(shuffle_state& s) {
   auto& c = s.con;
+  // Whatever the topic showed (its marks, the shuffle line, the repair report) is seen before
+  // it is blanked, however many progress frames were left out.
+  c.present();
   c.set_colour(7, 0);
   s.entry_count = 0;
   s.new_files.clear();

@@ -62,8 +62,8 @@ std::size_t enter_length = 0;
 int wake_pipe[2] = {-1, -1};  // signals wake the key wait through this
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t pending_signal = 0;  // an ending signal waiting for the exit funnel
-// SIGALRM is taken even when the caller ignores it, for the grace alarm; one from outside then
-// stays ignored.
+// SIGALRM is taken even when it would not end the process, for the grace alarm; one from
+// outside then does nothing.
 volatile sig_atomic_t alarm_ignored = 0;
 
 // How long an ending signal may wait for the program's next console call.
@@ -213,16 +213,21 @@ void install(int sig, void (*handler)(int), bool keep_ignored) {
   install_action(sig, action, keep_ignored);
 }
 
+// Only a signal that would end the process now is taken: one the caller ignores (nohup's
+// SIGHUP) stays ignored, and one that something in the process handles already (a profiler's
+// SIGPROF) stays with it. SIGALRM is always taken, for the grace alarm.
 void install_ending(int sig) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0) return;  // one the C library keeps for itself
+  const bool by_default = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+  if (sig == SIGALRM)
+    alarm_ignored = by_default ? 0 : 1;
+  else if (!by_default)
+    return;
   struct sigaction action {};
   action.sa_sigaction = on_ending_signal;
   action.sa_flags = SA_SIGINFO;
-  if (sig == SIGALRM) {
-    struct sigaction old {};
-    sigaction(sig, nullptr, &old);
-    alarm_ignored = old.sa_handler == SIG_IGN ? 1 : 0;
-  }
-  install_action(sig, action, sig != SIGALRM);
+  install_action(sig, action, false);
 }
 
 void for_each_real_time_signal(void (*act)(int)) {

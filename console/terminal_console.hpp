@@ -18,9 +18,10 @@
 //   escapes it (its message goes to stderr once the terminal is back to normal) or the terminal
 //   goes away;
 // - gives the terminal back as it found it on every way out: return, exception, std::exit,
-//   every signal whose default action ends the process (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-//   SIGALRM, SIGUSR1, SIGPIPE, SIGXFSZ, the real-time signals, ...), and crashes (SIGABRT,
-//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP);
+//   every signal that would end the process by its default action (SIGINT, SIGTERM, SIGHUP,
+//   SIGQUIT, SIGALRM, SIGUSR1, SIGPIPE, SIGXFSZ, the real-time signals, ...; one the caller
+//   ignores stays ignored), and crashes (SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS,
+//   SIGTRAP);
 // - after a return, an exception, std::exit or an ending signal prints the last screen again on
 //   the normal screen (the program ran on the alternate one), so it stays readable above the
 //   shell prompt. An ending signal is acted on at the program's next console call (at once

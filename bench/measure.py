@@ -5,7 +5,7 @@
 
 Everything the program writes reaches the pty master unchanged (the frames hold no line
 feeds), so the bytes counted there are the bytes written to the terminal. Processor time is
-read from /proc/PID/schedstat (nanoseconds).
+read from /proc/PID/task/*/schedstat (nanoseconds), every thread of the process together.
 """
 import fcntl
 import os

@@ -87,6 +87,7 @@ struct outcome {
   quiz::question_slot_data slot;  // the slot as the question left it
   std::string answer_text;        // the blank of a typed question
   std::string screen;
+  bool drew_on_row_25 = false;
 
   bool went_through(quiz::step st) const {
     for (const auto x : steps)
@@ -166,6 +167,7 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   o.slot = s.slot();
   o.answer_text = s.answer_text;
   o.screen = con.text_dump();
+  o.drew_on_row_25 = con.drew_on_row_25();
   return o;
 }
 
@@ -195,6 +197,7 @@ void expect_closed(std::vector<std::string>& problems, const std::string& at, co
   const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
                     o.screen.find("\n>Question  1 ") != std::string::npos;
   if (!fits) say("does not fit the 80x25 screen:\n" + o.screen);
+  if (o.drew_on_row_25) say("drew on row 25, which a window of 24 rows does not show");
 }
 
 bool typed_kind(const std::string& type) {

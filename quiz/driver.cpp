@@ -123,8 +123,7 @@ void build_file_table(quiz_state& s) {
     const number v = number_value(rec.number);
     const std::string nt = number_text(v);
     const std::string topic_text = right(nt, v <= 9 ? 1 : (v <= 99 ? 2 : 3));
-    std::string title = rec.title;
-    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const std::string title = bank::trim_trailing_blanks(rec.title);
     const std::string count_text = rec.count == "0" ? "10" : rec.count;
     const int count = static_cast<int>(number_value(count_text));
     const auto put = [&](const std::string& part) {

@@ -1,8 +1,9 @@
 #include <algorithm>
 
 #include "bank/bank.hpp"
+#include "bank/files.hpp"
+#include "bank/question_file.hpp"
 #include "console/error.hpp"
-#include "console/item_reader.hpp"
 #include "quiz/operations.hpp"
 
 namespace quiz {
@@ -37,44 +38,35 @@ void expand_star_choice(std::string& c) {
 }
 
 bool is_no_question(std::string_view t) {
-  return t.empty() || upper_case(t) == "NO QUESTION";
+  return t.empty() || bank::quiz_empty_slot(t);
 }
 
 }  // namespace
 
 bool load_question_file(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
-  console::item_reader in(console::read_file_bytes(path.string()));
-  s.loaded_question_count = 10;
-  const auto read = [&](std::string& into) {
-    try {
-      into = in.read_item();
-    } catch (const console::program_error&) {
-      throw console::program_error(s.question_file_name + " ends before its end marker");
-    }
-  };
-  bool short_file = false;
-  for (int q = 1; q <= 10 && !short_file; ++q) {
-    auto& slot = s.question_set[static_cast<std::size_t>(q)];
-    read(slot.slot_type);
-    if (in.at_end()) {
-      s.loaded_question_count = q - 1;
-      short_file = true;
-      break;
-    }
-    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
-    read(slot.slot_text);
-    if (slot.slot_text.size() <= 12 && upper_case(slot.slot_text) == "NO QUESTION") {
-      s.loaded_question_count = q - 1;
-      short_file = true;
-      break;
-    }
-    for (std::size_t c = 1; c <= 6; ++c) {
-      read(slot.slot_choice[c]);
-      expand_star_choice(slot.slot_choice[c]);
-    }
-    read(slot.slot_answer);
+  std::string bytes;
+  try {
+    bytes = bank::read_bank_file(path, bank::question_file_limit, bank::links::follow);
+  } catch (const bank::file_refused& e) {
+    using cause = bank::file_refused::cause;
+    if (e.why() == cause::missing || e.why() == cause::unreadable)
+      throw console::program_error("cannot open " + path.string());
+    throw;
   }
+  const auto read =
+      bank::read_question_file(s.question_file_name, bytes, bank::reading::quiz, s.question_set);
+  const int stopped_in = read.records + 1;
+  // The drop mark is the shuffler's; the quiz asks the question all the same.
+  for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
+    auto& slot = s.question_set[static_cast<std::size_t>(q)];
+    if (q == stopped_in && read.stopped == bank::stop::end_marker) break;
+    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
+    if (q <= read.records)
+      for (auto& c : slot.slot_choice) expand_star_choice(c);
+  }
+  s.loaded_question_count = read.records;
+  const bool short_file = read.stopped != bank::stop::ten_records;
   if (short_file) {
     const number r = s.rng.next();
     if (!(r <= static_cast<number>(s.loaded_question_count) / 9.0f)) return false;

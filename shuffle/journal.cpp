@@ -210,14 +210,12 @@ bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
   int topic = 0;
   parse_unsigned(j.topic, topic);
   const auto m = static_cast<std::size_t>(topic) + 1;
-  if (bytes.size() < m * bank::record_size)
+  const auto found = bank::record_at(bytes, m);
+  if (!found)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(m) +
                                  " is not in the file");
-  auto rec = bank::parse_record(
-      std::string_view(bytes).substr((m - 1) * bank::record_size, bank::record_size));
-  std::string number = rec.number;
-  while (!number.empty() && number.back() == ' ') number.pop_back();
-  if (number != j.topic)
+  auto rec = *found;
+  if (bank::trim_trailing_blanks(rec.number) != j.topic)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(m) +
                                  " no longer describes topic " + j.topic);
   const std::string wanted = count_field_of(static_cast<int>(j.files.size()));

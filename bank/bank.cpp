@@ -50,6 +50,45 @@ std::string trim_trailing_blanks(std::string_view text) {
   return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
+std::optional<int> file_count_of(std::string_view count_field) {
+  if (count_field.size() != 1 || !std::isdigit(static_cast<unsigned char>(count_field[0])))
+    return std::nullopt;
+  const int d = count_field[0] - '0';
+  return d == 0 ? 10 : d;
+}
+
+namespace {
+
+// A field of the index as it can be shown in a message: bytes the console would act on are
+// shown as "?".
+std::string shown(std::string_view field) {
+  std::string out;
+  for (const char c : field) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 32 || b == 127) ? '?' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+index_record topic_record(std::string_view bytes, int k, std::string_view index_name) {
+  const auto m = static_cast<std::size_t>(k) + 1;
+  const std::string where = std::string(index_name) + ", record " + std::to_string(m) + ": ";
+  const auto found = record_at(bytes, m);
+  if (!found)
+    throw console::program_error(where + "the index ends before the record of topic " +
+                                 std::to_string(k));
+  const auto& rec = *found;
+  if (trim_trailing_blanks(rec.number) != std::to_string(k))
+    throw console::program_error(where + "the number field \"" + shown(rec.number) +
+                                 "\" should hold " + std::to_string(k));
+  if (!file_count_of(rec.count))
+    throw console::program_error(where + "the file count field \"" + shown(rec.count) +
+                                 "\" is not a digit");
+  return rec;
+}
+
 std::string format_record(const index_record& r) {
   return fit(r.title, title_width) + fit(r.number, number_width) + fit(r.count, count_width);
 }

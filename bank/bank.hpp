@@ -26,6 +26,15 @@ index_record parse_record(std::string_view bytes64);
 // Record n (1-based) of an index held in memory; nothing when the file does not hold it whole.
 std::optional<index_record> record_at(std::string_view index_bytes, std::size_t n);
 
+// "1" to "9", and "0" for ten files; any other field is no file count.
+std::optional<int> file_count_of(std::string_view count_field);
+
+// The record of topic k from the index's bytes, checked as the shuffler checks every topic
+// before it reads one: the record is in the file whole, its number field holds k (it becomes
+// file names) and its file count is a count. Raises console::program_error with a reason line
+// that starts with the index's name and the record number.
+index_record topic_record(std::string_view index_bytes, int k, std::string_view index_name);
+
 // The text without the blanks at its end: titles and number fields are stored padded.
 std::string trim_trailing_blanks(std::string_view text);
 std::string format_record(const index_record& r);

@@ -147,29 +147,37 @@ step reject_unknown_type(quiz_state& s) {
 void print_wrapped(quiz_state& s) {
   auto& c = s.con;
   int indent = 0;
+  // The pieces are taken from the front by moving a start, never by erasing the front: a long
+  // text costs time in proportion to its length.
+  const std::string text = std::move(s.wrap_text);
+  std::string_view rest(text);
   for (;;) {
-    const std::size_t n = s.wrap_text.size();
-    if (!s.wrap_text.empty() && s.wrap_text[0] == '[') {
-      indent = console::to_int(number_value(s.wrap_text.substr(1, 2)));
-      s.wrap_text.erase(0, std::min<std::size_t>(3, s.wrap_text.size()));
+    const std::size_t n = rest.size();
+    if (!rest.empty() && rest[0] == '[') {
+      indent = console::to_int(number_value(rest.substr(1, 2)));
+      rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
       // Column prefixes past the usable width would leave no room for any text.
       indent = std::clamp(indent, 0, 70);
     }
     if (static_cast<std::size_t>(78 - indent) > n) {
-      c.print_text(s.wrap_text);
+      c.print_text(rest);
+      s.wrap_text = std::string(rest);
       return;
     }
     const auto w = static_cast<std::size_t>(78 - indent);
     ++s.wrapped_line_count;
-    std::size_t k = std::min(w, s.wrap_text.size());
-    while (k > 0 && s.wrap_text[k - 1] != ' ') --k;
+    std::size_t k = std::min(w, rest.size());
+    while (k > 0 && rest[k - 1] != ' ') --k;
     // A piece with no blank to break at is cut at the full width.
-    if (k == 0) k = std::min(w, s.wrap_text.size());
-    c.print_text(std::string_view(s.wrap_text).substr(0, k), true);
+    if (k == 0) k = std::min(w, rest.size());
+    c.print_text(rest.substr(0, k), true);
     if (indent >= 2) c.tab_to(indent);
     c.print_text("");
-    s.wrap_text.erase(0, k);
-    if (s.wrap_text.empty()) return;
+    rest.remove_prefix(k);
+    if (rest.empty()) {
+      s.wrap_text.clear();
+      return;
+    }
   }
 }
 

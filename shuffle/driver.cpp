@@ -53,39 +53,9 @@ step run_step(shuffle_state& s, step st) {
   return step::finished;
 }
 
-// A field of the index as it can be shown in a message: bytes the console would act on are
-// shown as "?".
-std::string shown(std::string_view field) {
-  std::string out;
-  for (const char c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 32 || b == 127) ? '?' : c;
-  }
-  return out;
-}
-
 std::string index_bytes(shuffle_state& s) {
   if (s.index_name.empty()) return {};
   return s.files.read(index_path(s));
-}
-
-// The index record of topic k, checked: its number field becomes file names, so it must be the
-// topic's own number, and its file count must be a count.
-bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int k) {
-  const auto m = static_cast<std::size_t>(k) + 1;
-  const std::string where = s.index_name + ", record " + std::to_string(m) + ": ";
-  const auto found = bank::record_at(bytes, m);
-  if (!found)
-    throw console::program_error(where + "the index ends before the record of topic " +
-                                 std::to_string(k));
-  const auto& rec = *found;
-  if (bank::trim_trailing_blanks(rec.number) != std::to_string(k))
-    throw console::program_error(where + "the number field \"" + shown(rec.number) +
-                                 "\" should hold " + std::to_string(k));
-  if (!file_count_of(rec.count))
-    throw console::program_error(where + "the file count field \"" + shown(rec.count) +
-                                 "\" is not a digit");
-  return rec;
 }
 
 [[noreturn]] void fault(shuffle_state& s, int i, std::string_view message, const std::string& why) {
@@ -148,11 +118,12 @@ step start_program(shuffle_state& s) {
   const std::string bytes = index_bytes(s);
   s.topic_count = number_value(bank::parse_record(bytes).number);
   // Every topic record is checked before any topic is read, so a faulty index writes nothing.
-  for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k) topic_record(s, bytes, k);
+  for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k)
+    bank::topic_record(bytes, k, s.index_name);
   c.print_text("", true);
 
   if (s.topic_count == 1) {
-    s.topic_record = topic_record(s, bytes, 1);
+    s.topic_record = bank::topic_record(bytes, 1, s.index_name);
     s.topic_record_number = 2;
     s.run_mode = "ONLY ONE";
     return step::take_topic_record;
@@ -165,7 +136,7 @@ step next_topic(shuffle_state& s) {
   ++s.topic_cursor;
   if (static_cast<number>(s.topic_cursor) > s.topic_count) return step::finish;
   // Read afresh: a topic listed twice (a one-topic index) sees its own correction.
-  s.topic_record = topic_record(s, index_bytes(s), s.topic_cursor);
+  s.topic_record = bank::topic_record(index_bytes(s), s.topic_cursor, s.index_name);
   s.topic_record_number = s.topic_cursor + 1;
   return step::take_topic_record;
 }

@@ -78,13 +78,6 @@ bool is_temporary_name(std::string_view bank_name, std::string_view file_name) {
   return topic_text_form(topic) && all_digits(part) && part.size() <= 2 && part[0] != '0';
 }
 
-std::optional<int> file_count_of(std::string_view count_field) {
-  if (count_field.size() != 1 || !std::isdigit(static_cast<unsigned char>(count_field[0])))
-    return std::nullopt;
-  const int d = count_field[0] - '0';
-  return d == 0 ? 10 : d;
-}
-
 std::string count_field_of(int files) {
   return files == 10 ? "0" : std::string(1, static_cast<char>('0' + files));
 }

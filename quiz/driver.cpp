@@ -228,7 +228,7 @@ step show_title_and_menu(quiz_state& s) {
     if (k.size() != 1) continue;
     const char ch = k[0];
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (std::string_view("AEFHLNP").find(up) != std::string_view::npos &&
+    if (menu_letters.find(up) != std::string_view::npos &&
         std::isalpha(static_cast<unsigned char>(ch))) {
       s.menu_choice = k;
       return step::start_quiz;

@@ -14,6 +14,10 @@ int run_quiz(quiz_state& s);
 // chosen step drive it themselves.
 step run_step(quiz_state& s, step st);
 
+// The subject letters of the menu; a subject quiz draws from the topics whose titles start with
+// its letter.
+inline constexpr std::string_view menu_letters = "AEFHLNP";
+
 // Start-up, menu, quiz loop, summary.
 step start_program(quiz_state& s);
 void build_file_table(quiz_state& s);

@@ -367,7 +367,7 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
     return kept;
   }
   if (!s.file_beyond.empty())
-    b.error(name + ": " + s.file_beyond + "; shuffle stops rather than lose it");
+    b.error(name + ": " + s.file_beyond);
   const bank::file_slots as_read = s.slots;
   // The checks stop at the first fault; a faulty slot is set aside and the rest checked again.
   for (int pass = 0; pass <= shuffler::slot_count; ++pass) {

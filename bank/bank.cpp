@@ -107,9 +107,10 @@ subject_index subject_index::load(const fs::path& folder, std::string_view bank_
 }
 
 index_record subject_index::read_record(std::size_t n) const {
-  // A record partly beyond the end reads with bytes 0 in place of the missing bytes.
-  if (n == 0 || (n - 1) * record_size >= bytes_.size()) return parse_record({});
-  return parse_record(std::string_view(bytes_).substr((n - 1) * record_size, record_size));
+  if (const auto whole = record_at(bytes_, n)) return *whole;
+  // A record partly or wholly beyond the end reads with bytes 0 in place of the missing bytes.
+  const std::size_t at = n == 0 ? bytes_.size() : std::min((n - 1) * record_size, bytes_.size());
+  return parse_record(std::string_view(bytes_).substr(at));
 }
 
 std::string index_file_name(std::string_view bank_name) {

@@ -113,27 +113,6 @@ struct bank_view {
   void warning(const std::string& line) { found.warnings.push_back(line); }
 };
 
-// The steps from loading a question to its end.
-bool within_question(quiz::step st) {
-  using quiz::step;
-  switch (st) {
-    case step::show_question:
-    case step::print_question_header:
-    case step::dispatch_question:
-    case step::ask_true_false:
-    case step::ask_choice_question:
-    case step::ask_list_question:
-    case step::ask_typed_question:
-    case step::ask_typed_list_question:
-    case step::end_of_question:
-    case step::end_of_unasked_question:
-    case step::end_uncounted:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct asked {
   std::string failure;  // why the question never came to its end
   std::set<quiz::step> steps;
@@ -192,7 +171,7 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
     for (int k = 0; k < 3; ++k) con.key(" ");
     while (st != quiz::step::check_quiz_length) {
       a.steps.insert(st);
-      if (!within_question(st)) {
+      if (!quiz::within_question(st)) {
         a.failure = "the question leaves for another screen";
         break;
       }
@@ -366,8 +345,7 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
     b.unreadable.insert(name);
     return kept;
   }
-  if (!s.file_beyond.empty())
-    b.error(name + ": " + s.file_beyond);
+  if (!s.file_beyond.empty()) b.error(name + ": " + s.file_beyond);
   const bank::file_slots as_read = s.slots;
   // The checks stop at the first fault; a faulty slot is set aside and the rest checked again.
   for (int pass = 0; pass <= shuffler::slot_count; ++pass) {

@@ -108,9 +108,9 @@ std::vector<std::string> question_file_names(std::string_view index) {
   const auto topics = static_cast<int>(std::min(console::number_value(header.number), 999.0f));
   constexpr std::size_t most = 100;  // keeps every input's run short
   for (int k = 1; k <= topics && names.size() < most; ++k) {
-    const std::size_t at = static_cast<std::size_t>(k) * bank::record_size;
-    if (at >= index.size()) break;
-    const auto rec = bank::parse_record(index.substr(at, bank::record_size));
+    const auto whole = bank::record_at(index, static_cast<std::size_t>(k) + 1);
+    if (!whole) break;
+    const auto& rec = *whole;
     const std::string topic = bank::trim_trailing_blanks(rec.number);
     const int count = shuffler::file_count_of(rec.count).value_or(1);
     for (int p = 1; p <= count && names.size() < most; ++p)

@@ -18,6 +18,26 @@ step run_step(quiz_state& s, step st);
 // its letter.
 inline constexpr std::string_view menu_letters = "AEFHLNP";
 
+// True for the steps from showing a question to its end; any other step leaves the question.
+inline bool within_question(step st) {
+  switch (st) {
+    case step::show_question:
+    case step::print_question_header:
+    case step::dispatch_question:
+    case step::ask_true_false:
+    case step::ask_choice_question:
+    case step::ask_list_question:
+    case step::ask_typed_question:
+    case step::ask_typed_list_question:
+    case step::end_of_question:
+    case step::end_of_unasked_question:
+    case step::end_uncounted:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Start-up, menu, quiz loop, summary.
 step start_program(quiz_state& s);
 void build_file_table(quiz_state& s);

@@ -26,19 +26,28 @@ using bank_test::temp_bank;
 
 const std::string t30 = "Glycine is the smallest amino acid";
 
-// A bank with a topic for every menu letter, each file holding two sound questions.
+// A topic for every menu letter, one file each.
+std::vector<bank_test::topic> sound_topics() {
+  return {{"Amino Acids", "1", "1"},          {"Enzymes", "2", "1"},
+          {"Fatty Acids", "3", "1"},          {"Hormones", "4", "1"},
+          {"Laboratory", "5", "1"},           {"Nucleic Acids", "6", "1"},
+          {"Physical Biochemistry", "7", "1"}};
+}
+
+// The sound bank: each file holds two sound questions.
 void write_sound_bank(const temp_bank& b) {
-  const std::vector<std::string> titles = {
-      "Amino Acids", "Enzymes",       "Fatty Acids",          "Hormones",
-      "Laboratory",  "Nucleic Acids", "Physical Biochemistry"};
-  std::vector<bank_test::topic> topics;
-  for (std::size_t k = 1; k <= titles.size(); ++k) {
-    const std::string t = std::to_string(k);
-    topics.push_back({titles[k - 1], t, "1"});
-    b.write("TALVOQ" + t + ".1",
-            question_file({"mc 4ON,First question of topic " + t + ",a,b,c,d,,,1",
-                           "T/F," + t30 + " of topic " + t + ".,,,,,,,1"}));
-  }
+  for (const auto& t : sound_topics())
+    b.write("TALVOQ" + t.number + ".1",
+            question_file({"mc 4ON,First question of topic " + t.number + ",a,b,c,d,,,1",
+                           "T/F," + t30 + " of topic " + t.number + ".,,,,,,,1"}));
+  b.write("TALVO.LST", index_bytes(sound_topics()));
+}
+
+// The sound bank's index changed by the edit.
+void edit_index(const temp_bank& b,
+                const std::function<void(std::vector<bank_test::topic>&)>& edit) {
+  auto topics = sound_topics();
+  edit(topics);
   b.write("TALVO.LST", index_bytes(topics));
 }
 
@@ -120,13 +129,7 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
   const std::vector<error_case> cases = {
       {"file named by the index missing",
        [](const temp_bank& b) {
-         b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "2"},
-                                           {"Enzymes", "2", "1"},
-                                           {"Fatty Acids", "3", "1"},
-                                           {"Hormones", "4", "1"},
-                                           {"Laboratory", "5", "1"},
-                                           {"Nucleic Acids", "6", "1"},
-                                           {"Physical", "7", "1"}}));
+         edit_index(b, [](std::vector<bank_test::topic>& t) { t[0].count = "2"; });
        },
        "TALVOQ1.2: the file is missing", refused_by::shuffle, " TALVOQ1.2: the file is missing"},
       {"file ending inside a record",
@@ -209,25 +212,13 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        refused_by::quiz_exit, "question label too short in TALVOQ1.1"},
       {"number field not the topic's",
        [](const temp_bank& b) {
-         b.write("TALVO.LST", index_bytes({{"Amino Acids", "2", "1"},
-                                           {"Enzymes", "2", "1"},
-                                           {"Fatty Acids", "3", "1"},
-                                           {"Hormones", "4", "1"},
-                                           {"Laboratory", "5", "1"},
-                                           {"Nucleic Acids", "6", "1"},
-                                           {"Physical", "7", "1"}}));
+         edit_index(b, [](std::vector<bank_test::topic>& t) { t[0].number = "2"; });
        },
        "TALVO.LST record 2: the number field \"2  \" should hold 1", refused_by::shuffle,
        " TALVO.LST, record 2: the number field \"2  \" should hold 1"},
       {"file count not a digit",
        [](const temp_bank& b) {
-         b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "x"},
-                                           {"Enzymes", "2", "1"},
-                                           {"Fatty Acids", "3", "1"},
-                                           {"Hormones", "4", "1"},
-                                           {"Laboratory", "5", "1"},
-                                           {"Nucleic Acids", "6", "1"},
-                                           {"Physical", "7", "1"}}));
+         edit_index(b, [](std::vector<bank_test::topic>& t) { t[0].count = "x"; });
        },
        "TALVO.LST record 2: the file count field \"x\" is not a digit", refused_by::shuffle,
        " TALVO.LST, record 2: the file count field \"x\" is not a digit"},
@@ -283,26 +274,16 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
   const std::vector<warning_case> cases = {
       {"title without a menu letter",
        [](const temp_bank& b) {
-         b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"},
-                                           {"Enzymes", "2", "1"},
-                                           {"Fatty Acids", "3", "1"},
-                                           {"Hormones", "4", "1"},
-                                           {"Laboratory", "5", "1"},
-                                           {"Nucleic Acids", "6", "1"},
-                                           {"Physical", "7", "1"},
-                                           {"Zoology", "8", "1"}}));
+         edit_index(b, [](std::vector<bank_test::topic>& t) {
+           t.push_back({"Zoology", "8", "1"});
+         });
          b.write("TALVOQ8.1", file_of({"mc 4ON,Which animal,a,b,c,d,,,1"}));
        },
        "TALVO.LST record 9: the title \"Zoology\" starts with no menu letter (AEFHLNP); its "
        "questions come only in random quizzes"},
       {"menu letter without a topic",
        [](const temp_bank& b) {
-         b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"},
-                                           {"Enzymes", "2", "1"},
-                                           {"Fatty Acids", "3", "1"},
-                                           {"Hormones", "4", "1"},
-                                           {"Laboratory", "5", "1"},
-                                           {"Nucleic Acids", "6", "1"}}));
+         edit_index(b, [](std::vector<bank_test::topic>& t) { t.pop_back(); });
        },
        "TALVO.LST: no topic title starts with the menu letter P; its subject quiz draws from the "
        "whole bank"},

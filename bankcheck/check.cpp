@@ -127,6 +127,11 @@ bool typed_kind(const std::string& type) {
   return type == "PAGE" || type == "LIST";
 }
 
+// The waits that close a question.
+void closing_keys(console::scripted_console& con) {
+  for (int k = 0; k < 3; ++k) con.key(" ");
+}
+
 // Keys that end every kind of question: each digit in turn, T and F, or giving up the blank.
 void every_key(console::scripted_console& con, const bank::question_record& q) {
   const std::string& type = q.slot_type;
@@ -140,6 +145,7 @@ void every_key(console::scripted_console& con, const bank::question_record& q) {
     if (!type.ends_with("ON")) con.line("");
     for (int k = 1; k <= 6; ++k) con.key(std::to_string(k));
   }
+  closing_keys(con);
 }
 
 // Asks one question through the quiz's own steps, with the keys of the script and a few more
@@ -168,7 +174,6 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
       return a;
     }
     script(con, s.slot());
-    for (int k = 0; k < 3; ++k) con.key(" ");
     while (st != quiz::step::check_quiz_length) {
       a.steps.insert(st);
       if (!quiz::within_question(st)) {
@@ -227,15 +232,23 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
   }
   if (a.screen.find(">LIST FIELD IS TOO SHORT.") != std::string::npos)
     return say("a list needs at least three items; the quiz skips this one");
+  if (a.screen.find(">THIS PASSAGE HAS NO PLACE FOR A BLANK") != std::string::npos)
+    return say("the passage has no place for a blank; the quiz skips it");
   if (a.steps.contains(quiz::step::end_uncounted))
     return say("the type \"" + loaded.slot_type + "\" is no question kind the quiz can ask");
   if (a.steps.contains(quiz::step::end_of_unasked_question) && !typed)
     return say("the type \"" + loaded.slot_type + "\" is counted but never asked");
-  if (typed && a.passage_lines > 16)
+  // The note on a cut passage stands below it until the first attempt: it is looked for on the
+  // screen as the question first waits for the typed answer.
+  const auto cut_note = [&] {
+    const asked first =
+        ask(b.folder, name, title, slot, seed, [](auto& con, const auto&) { con.key("\r"); });
+    return first.screen.find("LONGER THAN 16 LINES") != std::string::npos;
+  };
+  if (typed && (a.passage_lines > 16 || cut_note()))
     b.warning(slot_line(name, slot,
                         "the " + std::string(loaded.slot_type == "LIST" ? "list" : "passage") +
-                            " takes " + std::to_string(a.passage_lines) +
-                            " lines; the screen shows 16, shorten it"));
+                            " is longer than the 16 lines the screen shows; shorten it"));
   // The whole question stays on one screen when answered right at once, the way a student who
   // knows it sees it: a passage keeps its heading on row 1, any other question its header line.
   asked right = a;
@@ -254,10 +267,13 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
         con.key(key);
       else
         con.line(typed_text);
+      closing_keys(con);
     });
   } else if (loaded.slot_type.starts_with("T/F")) {
-    right = ask(b.folder, name, title, slot, seed,
-                [](auto& con, const auto& q) { con.key(q.slot_answer == "1" ? "T" : "F"); });
+    right = ask(b.folder, name, title, slot, seed, [](auto& con, const auto& q) {
+      con.key(q.slot_answer == "1" ? "T" : "F");
+      closing_keys(con);
+    });
   }
   const std::string first_row = right.screen.substr(0, right.screen.find('\n'));
   const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||

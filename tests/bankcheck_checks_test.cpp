@@ -315,7 +315,7 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
        [&many_items](const temp_bank& b) {
          topic_1(b, file_of({"LIST,Eighteen things," + many_items + ",,,,,,0"}));
        },
-       "TALVOQ1.1 slot 1: the list takes 18 lines; the screen shows 16, shorten it"},
+       "TALVOQ1.1 slot 1: the list is longer than the 16 lines the screen shows; shorten it"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

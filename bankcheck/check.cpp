@@ -353,7 +353,7 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
   shuffler::shuffle_state s(con, rng, files, b.folder);
   s.topic_number_text = std::to_string(topic);
   s.part_number_text = shuffler::part_text(part);
-  s.run_mode = "SHUFFLE";
+  s.run_mode = shuffler::run_mode_kind::shuffle;
   try {
     shuffler::read_question_file(s);
   } catch (const console::program_error& e) {

@@ -104,16 +104,7 @@ int generate(const fs::path& folder, int topics, unsigned seed) {
   return 0;
 }
 
-class fixed_random final : public console::random_source {
- public:
-  explicit fixed_random(unsigned seed) : engine_(seed) {}
-  console::number next() override {
-    return static_cast<console::number>(engine_() >> 8) * (1.0f / 16777216.0f);
-  }
-
- private:
-  std::mt19937 engine_;
-};
+using fixed_random = console::seeded_random;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

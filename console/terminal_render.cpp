@@ -3,7 +3,6 @@
 #include <array>
 
 #include "console/cp437.hpp"
-#include "console/scripted_console.hpp"
 
 namespace console {
 

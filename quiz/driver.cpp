@@ -1,8 +1,14 @@
+#include "quiz/driver.hpp"
+
 #include <cctype>
 
 #include "bank/bank.hpp"
+#include "console/cp437.hpp"
 #include "console/error.hpp"
-#include "quiz/operations.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -26,8 +32,6 @@ step run_step(quiz_state& s, step st) {
       return show_question(s);
     case step::print_question_header:
       return print_question_header(s);
-    case step::dispatch_question:
-      return dispatch_question(s);
     case step::ask_true_false:
       return ask_true_false(s);
     case step::ask_choice_question:
@@ -71,19 +75,7 @@ bool title_starts_with(std::string_view title, char letter) {
 }  // namespace
 
 int run_quiz(quiz_state& s) {
-  step st = step::start_program;
-  while (st != step::finished) {
-    try {
-      st = run_step(s, st);
-    } catch (const continue_with& c) {
-      st = c.next;
-    } catch (const console::program_error& e) {
-      // A failure inside the error exit itself must not loop: end at once.
-      if (st == step::error_exit || st == step::end_program) return 1;
-      s.error_reason = e.what();
-      st = step::error_exit;
-    }
-  }
+  run_steps(s, step::start_program, [](step) { return false; });
   return s.error_reason.empty() ? 0 : 1;
 }
 
@@ -94,7 +86,7 @@ step start_program(quiz_state& s) {
   s.score_total = 0;
   s.score_maximum = 0;
   s.questions_done = 0;
-  s.sound_on = 0;
+  s.sound_on = false;
   s.background_colour = 7;
   s.menu_colour = s.rng.draw(5, 2);
   s.bank_name = "TALVO";
@@ -155,14 +147,14 @@ void print_score_percent(quiz_state& s) {
 }
 
 void wrong_choice_tone(quiz_state& s) {
-  if (s.sound_on == 1)
+  if (s.sound_on)
     s.con.sound(
         static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))),
         4);
 }
 
 void beep(quiz_state& s, number frequency, number duration) {
-  if (s.sound_on == 1) s.con.sound(frequency, duration);
+  if (s.sound_on) s.con.sound(frequency, duration);
 }
 
 step error_exit(quiz_state& s) {
@@ -184,7 +176,7 @@ step end_program(quiz_state& s) {
 step return_to_menu(quiz_state& s) {
   if (s.menu_colour == s.background_colour) s.menu_colour = 0;
   if (s.question_file_names[1].empty()) {
-    s.question_mode = "NO TS";
+    s.question_mode = question_mode_kind::no_ts;
     s.con.clear_screen();
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
@@ -195,7 +187,7 @@ step return_to_menu(quiz_state& s) {
                      true);
     return step::end_program;
   }
-  s.question_mode = "NULL";
+  s.question_mode = question_mode_kind::null;
   if (s.score_maximum != 0) {
     s.text_colour = 7;
     normalise_colours(s);
@@ -210,7 +202,7 @@ step show_title_and_menu(quiz_state& s) {
   auto& c = s.con;
   c.print_text(s.three_line_breaks);
   c.print_text(s.three_line_breaks, true);
-  const std::string bar(39, static_cast<char>(178));
+  const std::string bar(39, console::glyphs::shade);
   c.print_text(bar, true);
   c.print_text("   BIOCHEMISTRY DRILL - practice questions", true);
   c.print_text("   Questions read from the bank in this folder", true);
@@ -233,7 +225,7 @@ step show_title_and_menu(quiz_state& s) {
       s.menu_choice = k;
       return step::start_quiz;
     }
-    if (ch == 27) return step::show_summary;
+    if (static_cast<unsigned char>(ch) == console::keys::escape) return step::show_summary;
     if (up == 'R') {
       s.menu_choice = "4";
       return step::start_quiz;
@@ -246,7 +238,7 @@ step show_title_and_menu(quiz_state& s) {
 step start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   c.print_text("Press ESC when you want to stop", true);
   s.quiz_length = 99;
   c.print_text(" The < and > keys will change background color", true);
@@ -306,7 +298,7 @@ step end_uncounted(quiz_state& s) {
 step check_quiz_length(quiz_state& s) {
   if (s.question_number < s.quiz_length) return step::next_question;
   if (s.questions_done == 0) return step::return_to_menu;
-  s.question_mode = "PICK S";
+  s.question_mode = question_mode_kind::pick_s;
   s.con.print_text("", true);
   s.con.print_text("", true);
   return step::return_to_menu;
@@ -314,11 +306,11 @@ step check_quiz_length(quiz_state& s) {
 
 step show_summary(quiz_state& s) {
   auto& c = s.con;
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(240, ' '));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(160, ' '));
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   if (s.questions_done < 2) c.print_text(">THANKS FOR LOOKING AT THIS PROGRAM", true);
   if (s.questions_done > 1) {
     c.print_text(">YOU REVIEWED");

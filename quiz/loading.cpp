@@ -1,10 +1,13 @@
+#include "quiz/loading.hpp"
+
 #include <algorithm>
 
 #include "bank/bank.hpp"
 #include "bank/files.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/questions/kinds.hpp"
 
 namespace quiz {
 
@@ -129,7 +132,7 @@ step dispatch_question(quiz_state& s) {
   if (type == "MATCHING" || type == "HANGMAN") return step::end_of_unasked_question;
   if (type == "LIST") return step::ask_list_question;
   if (type == "PAGE") {
-    s.question_mode = "PAGE";
+    s.question_mode = question_mode_kind::page;
     s.fill_in_prompt = "YES";
     return step::ask_typed_question;
   }
@@ -186,14 +189,15 @@ void print_sentence(quiz_state& s) {
   print_wrapped(s);
 }
 
-std::string convert_letter_case(std::string_view text, int direction, int all_letters) {
+std::string convert_letter_case(std::string_view text, letter_case to, case_scope scope) {
   std::string r(text);
+  const int direction = to == letter_case::to_lower ? 1 : -1;
   const char lo = direction > 0 ? 'A' : 'a';
   const char hi = direction > 0 ? 'Z' : 'z';
   const auto convert = [&](char& ch) {
     if (ch >= lo && ch <= hi) ch = static_cast<char>(ch + 32 * direction);
   };
-  if (all_letters == 1) {
+  if (scope == case_scope::all_letters) {
     for (char& ch : r) convert(ch);
   } else {
     // The opening letter of a sentence: leading quotes, brackets and blanks are passed over;
@@ -210,7 +214,7 @@ std::string convert_letter_case(std::string_view text, int direction, int all_le
 }
 
 std::string upper_case(std::string_view text) {
-  return convert_letter_case(text, -1, 1);
+  return convert_letter_case(text, letter_case::to_upper, case_scope::all_letters);
 }
 
 }  // namespace quiz

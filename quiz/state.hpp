@@ -25,7 +25,6 @@ enum class step {
   next_question,
   show_question,
   print_question_header,
-  dispatch_question,
   ask_true_false,
   ask_choice_question,
   ask_list_question,
@@ -46,6 +45,26 @@ enum class step {
 struct continue_with {
   step next;
 };
+
+// What kind of moment of the quiz this is, where a key or a question needs to know it.
+enum class question_mode_kind {
+  null,     // between questions, or an ordinary question
+  page,     // a fill-in passage is being asked
+  permute,  // a generated statement question: its choices keep their order
+  pick_s,   // the quiz just ended: ESC is not a way out of the answer-key wait
+  no_ts,    // the bank has no question files
+};
+
+// Which keys end the answer-key wait. A count of two or more choices is a mode of its own: the
+// digits 1 to that count (choice_keys).
+enum class key_mode_kind : int {
+  true_false = -1,
+  any_key = 0,
+  enter = 1,
+};
+constexpr key_mode_kind choice_keys(int choice_count) {
+  return static_cast<key_mode_kind>(choice_count);
+}
 
 // A slot of the question set holds one record as the bank layer reads it.
 using question_slot_data = bank::question_record;
@@ -69,7 +88,7 @@ struct quiz_state {
 
   // The quiz.
   std::string menu_choice;
-  std::string question_mode;
+  question_mode_kind question_mode = question_mode_kind::null;
   int question_number = 0;
   int quiz_length = 0;
   std::vector<int> quiz_files;  // file-table entries a quiz draws from
@@ -92,7 +111,7 @@ struct quiz_state {
   number score_total = 0;
   number score_maximum = 0;
   int questions_done = 0;
-  int sound_on = 0;
+  bool sound_on = false;
   int background_colour = 7;
   int text_colour = 6;
   int separator_colour = 0;
@@ -100,7 +119,7 @@ struct quiz_state {
   std::string three_line_breaks = std::string(3, '\r');
 
   // Answer-key wait.
-  int key_mode = 0;
+  key_mode_kind key_mode = key_mode_kind::any_key;
   std::string answer_key;
 
   // Choice questions.
@@ -113,9 +132,7 @@ struct quiz_state {
   // Typed questions.
   std::array<std::string, 21> passage_lines;  // 1 to 20
   int passage_line_count = 0;
-  bool list_mode = false;
   int indent_style = 0;
-  int line_width = 0;
   int blank_line = 0;
   int blank_column = 0;
   std::string answer_text;

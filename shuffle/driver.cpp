@@ -9,9 +9,8 @@ namespace shuffler {
 
 using console::number_value;
 
-const char* const support_line = "For help see the manual page shuffle(6) and docs/bank-format.md";
-
-namespace {
+// The authors' guide as installed beside the programs.
+const char* const support_line = "For help see shuffle(6) and " QUIZ_DOC_DIR "/bank-format.md";
 
 step run_step(shuffle_state& s, step st) {
   switch (st) {
@@ -53,6 +52,8 @@ step run_step(shuffle_state& s, step st) {
   return step::finished;
 }
 
+namespace {
+
 std::string index_bytes(shuffle_state& s) {
   if (s.index_name.empty()) return {};
   return s.files.read(index_path(s));
@@ -71,19 +72,7 @@ void refuse_unread_content(shuffle_state& s) {
 }  // namespace
 
 int run_shuffle(shuffle_state& s) {
-  step st = step::start_program;
-  while (st != step::finished) {
-    try {
-      st = run_step(s, st);
-    } catch (const console::program_error& e) {
-      if (st == step::error_report) return 1;
-      s.error_reason = e.what();
-      if (s.journal_written)
-        s.error_reason +=
-            "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
-      st = step::error_report;
-    }
-  }
+  run_steps(s, step::start_program, [](step) { return false; });
   return s.error_reason.empty() ? 0 : 1;
 }
 
@@ -102,7 +91,7 @@ void clear_slots(shuffle_state& s) {
 step start_program(shuffle_state& s) {
   // The generator was seeded from the time of day when it was made.
   auto& c = s.con;
-  s.run_mode = "NULL";
+  s.run_mode = run_mode_kind::null;
   c.clear_screen();
   c.set_colour(7, 1);
   c.function_key_line_off();
@@ -125,7 +114,7 @@ step start_program(shuffle_state& s) {
   if (s.topic_count == 1) {
     s.topic_record = bank::topic_record(bytes, 1, s.index_name);
     s.topic_record_number = 2;
-    s.run_mode = "ONLY ONE";
+    s.run_mode = run_mode_kind::only_one;
     return step::take_topic_record;
   }
   return step::next_topic;
@@ -147,7 +136,7 @@ step take_topic_record(shuffle_state& s) {
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
   s.topic_file_names.clear();
   s.part_number_text = "1";
-  if (s.file_count_text != "1") s.run_mode = "SHUFFLE";
+  if (s.file_count_text != "1") s.run_mode = run_mode_kind::shuffle;
   return step::read_question_file;
 }
 
@@ -161,7 +150,7 @@ step read_question_file(shuffle_state& s) {
   s.con.print_text("\r");
   s.con.print_text(name);
   s.con.print_text(" ");
-  if (s.run_mode == "ONLY ONE") s.con.print_text(" IS THE ONLY ONE AVAILABLE", true);
+  if (s.run_mode == run_mode_kind::only_one) s.con.print_text(" IS THE ONLY ONE AVAILABLE", true);
 
   const auto read = bank::read_question_file(name, bytes, bank::reading::shuffle, s.slots);
   // Whatever the loop never reached would be lost by the rewrite: the file is refused once
@@ -222,9 +211,9 @@ void check_slot(shuffle_state& s, int i) {
 
 step collect_slots(shuffle_state& s) {
   // The preliminary pass of a one-topic index only shows the file and its checks.
-  if (s.run_mode == "ONLY ONE") {
+  if (s.run_mode == run_mode_kind::only_one) {
     refuse_unread_content(s);
-    s.run_mode = "NULL";
+    s.run_mode = run_mode_kind::null;
     return step::shuffle_entries;
   }
   for (int i = 1; i <= slot_count; ++i) {

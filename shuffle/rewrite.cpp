@@ -65,14 +65,14 @@ step rewrite_topic(shuffle_state& s) {
     for (int k = 1; k <= slot_count; ++k) {
       ++s.placed_count;
       if (s.placed_count > s.entry_count) {
-        s.run_mode = "DONE";
+        s.run_mode = run_mode_kind::done;
         break;
       }
       s.slot(k) = s.entry(s.placed_count);
     }
     for (int k = 1; k <= slot_count; ++k) file[static_cast<std::size_t>(k - 1)] = s.slot(k);
     s.new_files.push_back(bank::written_form(file));
-    if (s.placed_count == s.entry_count || s.run_mode == "DONE") break;
+    if (s.placed_count == s.entry_count || s.run_mode == run_mode_kind::done) break;
     ++part;
   }
   s.part_number_text = part_text(part);

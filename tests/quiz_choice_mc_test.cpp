@@ -530,7 +530,7 @@ TEST(choice_mc, points_for_each_attempt) {
 TEST(choice_mc, tones_with_sound_on_and_off) {
   for (const int sound : {1, 0}) {
     choice_run q;
-    q.s.sound_on = sound;
+    q.s.sound_on = sound == 1;
     q.s.question_number = 5;
     amino_question(q, "mc 4");
     q.question_draws(no_exchange(4));
@@ -549,7 +549,7 @@ TEST(choice_mc, tones_with_sound_on_and_off) {
 
 TEST(choice_mc, wrong_first_key_of_an_on_question_tones) {
   choice_run q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   amino_question(q, "mc 4ON");
   q.question_draws(no_exchange(4));
   q.con.type("21");

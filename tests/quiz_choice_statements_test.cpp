@@ -198,7 +198,7 @@ TEST(choice_permute, kind_one_which_is_true) {
   EXPECT_EQ(q.slot().slot_text, "Which of these is true");
   EXPECT_EQ(q.slot().slot_choice[6], "");
   EXPECT_EQ(q.s.true_filler, "2");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.rng.left(), 0u);  // the generated order is kept: no reordering draws
   EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
 }
@@ -283,7 +283,7 @@ TEST(choice_permute, typed_answer_right_leaves_the_mode_for_ordinary_questions) 
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(22),
             ">That is correct! Proteins are built from 20 standard amino acids.");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_FLOAT_EQ(q.s.score_total, 12.5f);
 }
 

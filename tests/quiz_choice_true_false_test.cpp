@@ -153,7 +153,7 @@ TEST(choice_true_false, tones_with_sound_on_and_off) {
   };
   for (const auto& c : cases) {
     choice_run q;
-    q.s.sound_on = c.sound;
+    q.s.sound_on = c.sound == 1;
     lysine_question(q, "T/F", "1");
     q.question_draws({0.9f});
     q.con.type(c.key);
@@ -274,7 +274,7 @@ TEST(choice_damaged_record, generated_answer_that_is_empty) {
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(21),
             ">Damaged record TALVOQ1.1 slot 1: its answer names no offered choice");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.s.questions_done, 0);
   EXPECT_EQ(q.rng.left(), 0u);
 }

@@ -86,7 +86,7 @@ TEST(quiz_typed_attempts, right_at_the_first_attempt) {
 
 TEST(quiz_typed_attempts, wrong_length_redraws_plays_tones_and_gives_a_letter) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.to_activation();
   one_letter_at(q, 5);
   q.con.key("\r");
@@ -202,7 +202,7 @@ TEST(quiz_typed_attempts, hint_lines) {
 
 TEST(quiz_typed_attempts, give_up) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.s.score_total = 5;
   q.to_activation();
   q.con.key("\r");
@@ -308,7 +308,7 @@ TEST(quiz_typed_attempts, points_by_attempt) {
 
 TEST(quiz_typed_attempts, longer_attempt_that_starts_with_the_answer_is_accepted) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.to_activation();
   q.con.key("\r");
   q.con.line("activationase");

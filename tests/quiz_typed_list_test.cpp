@@ -68,7 +68,6 @@ TEST(quiz_typed_list, items_collected_from_the_fields) {
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected) << c.fields[0];
-    EXPECT_TRUE(q.s.list_mode);
     EXPECT_EQ(q.rng.left(), 0u) << c.fields[0];
   }
 }

@@ -21,6 +21,7 @@
 #include "console/error.hpp"
 #include "console/item_reader.hpp"
 #include "console/scripted_console.hpp"
+#include "screen_support.hpp"
 #include "shuffle/files.hpp"
 #include "shuffle/journal.hpp"
 #include "shuffle/operations.hpp"
@@ -52,17 +53,7 @@ inline std::vector<std::string> topic_files(const std::string& prefix, int n) {
   return files;
 }
 
-// A fixed stream of draws, the same on every run.
-class seeded_random final : public console::random_source {
- public:
-  explicit seeded_random(unsigned seed) : engine_(seed) {}
-  console::number next() override {
-    return static_cast<console::number>(engine_() >> 8) * (1.0f / 16777216.0f);
-  }
-
- private:
-  std::mt19937 engine_;
-};
+using console::seeded_random;
 
 // Escapes the run as a kill would: nothing after the operation happens, no clean-up.
 struct run_stopped {};
@@ -192,18 +183,12 @@ struct shuffle_run {
       stopped = true;
     }
   }
-  std::vector<std::string> rows() const {
-    std::vector<std::string> r;
-    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
-    return r;
-  }
+  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
   std::string screen_text() const { return con.text_dump(); }
 };
 
 inline void expect_screen(const shuffle_run& r, const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  const auto got = r.rows();
-  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  screen_test::expect_rows(r.con, expected);
 }
 
 // The records of a question file as a reader of the bank sees them: up to ten slots, stopping

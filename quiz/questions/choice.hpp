@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/key_wait.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
 
 namespace quiz {
 

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "quiz/questions/choice.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -84,11 +85,11 @@ void list_choices(quiz_state& s) {
   const int a = s.attempt_number;
   bool in_place = true;
   if (!without_typed_attempt(s)) {
-    c.locate(23, 1);
+    c.locate(outcome_row, 1);
     if (a == 2 && !s.typed_answer.empty()) {
       c.print_text(">The answer is one of these:");
       c.print_text(blanks(52), true);
-      c.locate(23, 1);
+      c.locate(outcome_row, 1);
       in_place = false;
     } else if (a < 3) {
       in_place = false;
@@ -103,7 +104,7 @@ void list_choices(quiz_state& s) {
         c.print_text(blanks(79));
       }
     }
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     if (a > 1) {
       c.print_text(">");
       c.print_text(s.wrong_remarks[static_cast<std::size_t>(a)]);
@@ -132,7 +133,7 @@ void list_choices(quiz_state& s) {
 bool judge_keys(quiz_state& s) {
   auto& slot = s.slot();
   for (;;) {
-    wait_answer_key(s, s.choice_count);
+    wait_answer_key(s, choice_keys(s.choice_count));
     const int k = to_int(number_value(s.answer_key));
     // An empty choice field names no choice (so neither does "R", whose number is 0): wait
     // again at the same attempt. A field of one or two blanks is not listed, but its key is
@@ -213,7 +214,7 @@ step ask_choice_question(quiz_state& s) {
   if (!answer_names_offered_choice(s)) {
     // A generated question that fails (an empty true filler can leave its answer empty) must
     // not leave the next question unshuffled.
-    s.question_mode = "NULL";
+    s.question_mode = question_mode_kind::null;
     return end_damaged_record(s, "its answer names no offered choice");
   }
 
@@ -226,15 +227,15 @@ step ask_choice_question(quiz_state& s) {
     if (s.typed_answer == upper_case(answer_choice(s))) {
       // A right typed answer goes straight to the correct-answer display and so passes over the
       // mode reset below; a generated order holds for its own question only.
-      s.question_mode = "NULL";
+      s.question_mode = question_mode_kind::null;
       return show_correct_answer(s);
     }
   }
-  if (s.question_mode != "PERMUTE") {
+  if (s.question_mode != question_mode_kind::permute) {
     reorder_choices(s);
     place_all_and_none(s);
   }
-  s.question_mode = "NULL";
+  s.question_mode = question_mode_kind::null;
   for (s.attempt_number = s.first_attempt; s.attempt_number <= 6; ++s.attempt_number) {
     list_choices(s);
     if (judge_keys(s)) return show_correct_answer(s);
@@ -245,9 +246,9 @@ step ask_choice_question(quiz_state& s) {
 step show_correct_answer(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(blanks(79));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   const bool true_false = slot.slot_type == "T/F";
   const bool false_statement = slot.slot_text.starts_with("Stf");
   if (!true_false && !false_statement) c.print_text(">That is correct! ");
@@ -294,7 +295,7 @@ step show_correct_answer(quiz_state& s) {
   }
   if (all_none != 0 && !true_false) {
     // "All" or "None of these" as the answer: the other fields follow as its content.
-    c.set_colour(4, 7);
+    use_pen(c, answer_pen);
     for (int r = 1; r <= 6; ++r) {
       if (r == s.choice_count + 1) c.print_text("", true);
       if (r == all_none) continue;
@@ -307,7 +308,7 @@ step show_correct_answer(quiz_state& s) {
 }
 
 step show_extra_lines(quiz_state& s) {
-  s.con.set_colour(4, 7);
+  use_pen(s.con, answer_pen);
   for (int r = s.choice_count + 1; r <= 6; ++r) {
     const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
     if (line.size() < 3) continue;

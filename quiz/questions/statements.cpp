@@ -119,7 +119,7 @@ void generate_statements(quiz_state& s) {
   const int n = s.choice_count;
   const int d = s.rng.draw(static_cast<number>(n), 1);
   slot.slot_answer = last_digit(d);
-  s.question_mode = "PERMUTE";
+  s.question_mode = question_mode_kind::permute;
   slot.slot_text = "Wotfis true";
   int kind = 1;
   if (s.rng.draw(2) == 1) {

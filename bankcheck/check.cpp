@@ -356,6 +356,11 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
   s.run_mode = shuffler::run_mode_kind::shuffle;
   try {
     shuffler::read_question_file(s);
+  } catch (const bank::file_refused& e) {
+    b.error(e.what());
+    // The quiz reads through a link: its questions are still checked there.
+    if (e.why() != bank::file_refused::cause::link) b.unreadable.insert(name);
+    return kept;
   } catch (const console::program_error& e) {
     b.error(line_of(name, e.what()));
     b.unreadable.insert(name);
@@ -450,7 +455,7 @@ void check_quiz(bank_view& b) {
       try {
         quiz::strip_question_label(label);
       } catch (const console::program_error& e) {
-        b.error(slot_line(name, slot, std::string(e.what()) + "; the quiz ends in its error exit"));
+        b.error(slot_line(name, slot, std::string("the quiz ends in its error exit: ") + e.what()));
         continue;
       }
       check_alternatives(b, name, slot, loaded);

@@ -66,6 +66,7 @@ std::string joined(const std::vector<std::string>& lines) {
 struct quiz_outcome {
   std::string error;
   std::string screen;
+  bool counted_unasked = false;
 };
 
 quiz_outcome quiz_on(const fs::path& folder, int slot) {
@@ -82,6 +83,7 @@ quiz_outcome quiz_on(const fs::path& folder, int slot) {
     q.state.question_slot = slot;
     quiz::load_question_file(q.state);
     while (st != quiz::step::check_quiz_length && st != quiz::step::end_of_question) {
+      if (st == quiz::step::end_of_unasked_question) o.counted_unasked = true;
       try {
         st = quiz::run_step(q.state, st);
       } catch (const quiz::continue_with& c) {
@@ -108,7 +110,7 @@ std::string shuffle_reason(const temp_bank& b) {
   return at[1] + (at[1].size() == 80 && at + 2 != rows.end() ? at[2] : "");
 }
 
-enum class refused_by { quiz_exit, quiz_skip, shuffle };
+enum class refused_by { quiz_exit, quiz_skip, quiz_unasked, shuffle };
 
 struct error_case {
   const char* name;
@@ -198,8 +200,8 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        refused_by::quiz_skip, ">This data requires a later version quiz program"},
       {"type counted but never asked",
        [](const temp_bank& b) { topic_1(b, file_of({"MATCHING,Pairs,a,b,c,d,,,1"})); },
-       "TALVOQ1.1 slot 1: the type \"MATCHING\" is counted but never asked", refused_by::quiz_skip,
-       ""},
+       "TALVOQ1.1 slot 1: the type \"MATCHING\" is counted but never asked",
+       refused_by::quiz_unasked, ""},
       {"list of two items",
        [](const temp_bank& b) {
          topic_1(b, file_of({"LIST,Two things,first thing/second thing,,,,,,0"}));
@@ -208,7 +210,7 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        refused_by::quiz_skip, ">LIST FIELD IS TOO SHORT."},
       {"label too short to strip",
        [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,R:TALVO,a,b,c,d,,,1"})); },
-       "TALVOQ1.1 slot 1: question label too short in TALVOQ1.1; the quiz ends in its error exit",
+       "TALVOQ1.1 slot 1: the quiz ends in its error exit: question label too short in TALVOQ1.1",
        refused_by::quiz_exit, "question label too short in TALVOQ1.1"},
       {"number field not the topic's",
        [](const temp_bank& b) {
@@ -248,6 +250,9 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
         break;
       case refused_by::quiz_exit:
         EXPECT_EQ(quiz_on(b.path(), 1).error, c.program_text);
+        break;
+      case refused_by::quiz_unasked:
+        EXPECT_TRUE(quiz_on(b.path(), 1).counted_unasked);
         break;
       case refused_by::quiz_skip: {
         const auto o = quiz_on(b.path(), 1);

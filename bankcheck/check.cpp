@@ -357,9 +357,12 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
   try {
     shuffler::read_question_file(s);
   } catch (const bank::file_refused& e) {
-    b.error(e.what());
     // The quiz reads through a link: its questions are still checked there.
-    if (e.why() != bank::file_refused::cause::link) b.unreadable.insert(name);
+    const bool link = e.why() == bank::file_refused::cause::link;
+    b.error(std::string(e.what()) +
+            (link ? " (a symbolic link, which shuffle never rewrites; copy the file in its place)"
+                  : ""));
+    if (!link) b.unreadable.insert(name);
     return kept;
   } catch (const console::program_error& e) {
     b.error(line_of(name, e.what()));

@@ -230,7 +230,10 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
          fs::remove(b.path() / "TALVOQ1.1");
          fs::create_symlink(b.path() / "elsewhere", b.path() / "TALVOQ1.1");
        },
-       "TALVOQ1.1: not a plain file", refused_by::shuffle, " TALVOQ1.1: not a plain file"},
+       "TALVOQ1.1: not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
+       "in "
+       "its place)",
+       refused_by::shuffle, " TALVOQ1.1: not a plain file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

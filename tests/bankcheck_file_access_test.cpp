@@ -76,7 +76,8 @@ TEST(bank_file_access, what_is_no_question_file_is_refused_by_every_program) {
       // The quiz follows a link and finds a device; the shuffler refuses the link itself.
       {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "TALVOQ1.1: not a regular file", " TALVOQ1.1: not a plain file",
-       "TALVOQ1.1: not a plain file"},
+       "TALVOQ1.1: not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
+       "in its place)"},
       {"2 MiB file",
        [](const fs::path& p) {
          std::ofstream(p, std::ios::binary) << std::string(std::size_t{2} << 20, ' ') << "EOF\r\n";

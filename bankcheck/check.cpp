@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string bank_name = "TALVO";
+const char* const link_note =
+    " (a symbolic link, which shuffle never rewrites; copy the file in its place)";
 
 // The shuffler's file operations with every write refused: the checker reads only.
 class read_only_files final : public bank::disk_files {
@@ -359,9 +361,7 @@ std::vector<std::pair<int, bank::question_record>> shuffle_file(bank_view& b, in
   } catch (const bank::file_refused& e) {
     // The quiz reads through a link: its questions are still checked there.
     const bool link = e.why() == bank::file_refused::cause::link;
-    b.error(std::string(e.what()) +
-            (link ? " (a symbolic link, which shuffle never rewrites; copy the file in its place)"
-                  : ""));
+    b.error(std::string(e.what()) + (link ? link_note : ""));
     if (!link) b.unreadable.insert(name);
     return kept;
   } catch (const console::program_error& e) {
@@ -549,6 +549,13 @@ findings check_bank(const fs::path& folder) {
   }
   const auto topics =
       static_cast<int>(std::min(console::number_value(bank::parse_record(bytes).number), 999.0f));
+  // The shuffler reads the index by its own rule: a link is refused.
+  try {
+    read_only_files files;
+    files.read(folder / bank::find_name(files, folder, bank::index_file_name(bank_name)));
+  } catch (const bank::file_refused& e) {
+    b.error(std::string(e.what()) + link_note);
+  }
   check_topics(b, bytes, topics);
   check_quiz(b);
   check_menu_letters(b, bytes, topics);

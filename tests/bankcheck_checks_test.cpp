@@ -234,6 +234,15 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        "in "
        "its place)",
        refused_by::shuffle, " TALVOQ1.1: not a plain file"},
+      {"index that is a link",
+       [](const temp_bank& b) {
+         fs::rename(b.path() / "TALVO.LST", b.path() / "index");
+         fs::create_symlink(b.path() / "index", b.path() / "TALVO.LST");
+       },
+       "TALVO.LST: not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
+       "in "
+       "its place)",
+       refused_by::shuffle, " TALVO.LST: not a plain file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -215,7 +215,10 @@ std::string after(const std::string& screen, const std::string& marker) {
 void check_asked(bank_view& b, const std::string& name, const std::string& title, int slot,
                  const bank::question_record& loaded) {
   const bool typed = typed_kind(loaded.slot_type);
-  auto seed = static_cast<std::uint32_t>(std::hash<std::string>{}(name) + 7919u * slot);
+  // The same draws for the same question on every machine, so a report never changes by itself.
+  std::uint32_t seed = 2166136261u;
+  for (const char ch : name) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
+  seed += 7919u * static_cast<std::uint32_t>(slot);
   asked a;
   // A passage is shown without a blank on some draws: the draws are tried until one asks it.
   for (int tries = 0; tries < (typed ? 30 : 1); ++tries, ++seed) {

@@ -581,7 +581,6 @@ std::string index_from_list(const std::string& list) {
     fields >> count;
     std::getline(fields >> std::ws, title);
     title = bank::trim_trailing_blanks(title);
-    if (!fields.eof() && fields.fail()) count = 0;
     if (count < 1 || count > 10 || title.empty() || title.size() > bank::title_width)
       throw cannot_run("line " + std::to_string(n) +
                        ": expected a file count 1 to 10, blanks and a title of at most 60 bytes");

@@ -2,7 +2,6 @@
 // every error the program concerned refusing the same bank, so checker and programs cannot
 // drift apart.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -49,10 +48,6 @@ void edit_index(const temp_bank& b,
   auto topics = sound_topics();
   edit(topics);
   b.write("TALVO.LST", index_bytes(topics));
-}
-
-std::string file_of(const std::vector<std::string>& records) {
-  return question_file(records);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -144,7 +139,8 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        "TALVOQ1.1: the file ends before its end marker"},
       {"text after the end marker",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"mc 4ON,Which is first,a,b,c,d,,,1"}) + "mc 4ON,Lost,a,b,c,d,,,1\r\n");
+         topic_1(b, question_file({"mc 4ON,Which is first,a,b,c,d,,,1"}) +
+                        "mc 4ON,Lost,a,b,c,d,,,1\r\n");
        },
        "TALVOQ1.1: holds text after the end marker", refused_by::shuffle,
        " TALVOQ1.1 holds text after the end marker"},
@@ -153,63 +149,65 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
          std::vector<std::string> records;
          for (int i = 1; i <= 11; ++i)
            records.push_back("mc 4ON,Question " + std::to_string(i) + ",a,b,c,d,,,1");
-         topic_1(b, file_of(records));
+         topic_1(b, question_file(records));
        },
        "TALVOQ1.1: holds more than ten questions", refused_by::shuffle,
        " TALVOQ1.1 holds more than ten questions"},
       {"text after byte 26",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"mc 4ON,Which is first,a,b,c,d,,,1"}) + "\x1a" +
-                        file_of({"mc 4ON,Lost,a,b,c,d,,,1"}));
+         topic_1(b, question_file({"mc 4ON,Which is first,a,b,c,d,,,1"}) + "\x1a" +
+                        question_file({"mc 4ON,Lost,a,b,c,d,,,1"}));
        },
        "TALVOQ1.1: holds text after byte 26", refused_by::shuffle,
        " TALVOQ1.1 holds text after byte 26"},
       {"item longer than the string limit",
-       [&big](const temp_bank& b) { topic_1(b, file_of({"mc 4ON," + big + ",a,b,c,d,,,1"})); },
+       [&big](const temp_bank& b) {
+         topic_1(b, question_file({"mc 4ON," + big + ",a,b,c,d,,,1"}));
+       },
        "TALVOQ1.1 slot 1: an item longer than 32767 bytes", refused_by::quiz_exit,
        "TALVOQ1.1, slot 1: an item longer than 32767 bytes"},
       {"wit without an answer",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,wit,a,b,c,d,,,"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"mc 4ON,wit,a,b,c,d,,,"})); },
        "TALVOQ1.1 slot 1: a \"wit\" question without an answer", refused_by::shuffle,
        " TALVOQ1.1, slot 1: a \"wit\" question without an answer"},
       {"stfs without an answer",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 5ON,stfs,a,b,c,d,e,,0"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"mc 5ON,stfs,a,b,c,d,e,,0"})); },
        "TALVOQ1.1 slot 1: a \"stfs\" question that does not say which statement is false",
        refused_by::shuffle,
        " TALVOQ1.1, slot 1: a \"stfs\" question that does not say which statement is false"},
       {"true/false without an answer",
-       [](const temp_bank& b) { topic_1(b, file_of({"T/F," + t30 + ",TRUE,FALSE,,,,,"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"T/F," + t30 + ",TRUE,FALSE,,,,,"})); },
        "TALVOQ1.1 slot 1: a true/false statement without an answer", refused_by::shuffle,
        " TALVOQ1.1, slot 1: a true/false statement without an answer"},
       {"double quote in a choice",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,Which,a,say \"b\",c,d,,,1"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"mc 4ON,Which,a,say \"b\",c,d,,,1"})); },
        "TALVOQ1.1 slot 1: choice 2 holds a double quote, which the written form of the file "
        "cannot carry",
        refused_by::shuffle,
        " TALVOQ1.1, slot 1: choice 2 holds a double quote, which the written form of the file "
        "cannot carry"},
       {"answer naming no choice",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,Which is first,a,b,c,d,,,9"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"mc 4ON,Which is first,a,b,c,d,,,9"})); },
        "TALVOQ1.1 slot 1: the quiz refuses it as a damaged record: its answer names no offered "
        "choice",
        refused_by::quiz_skip,
        ">Damaged record TALVOQ1.1 slot 1: its answer names no offered choice"},
       {"type no kind can ask",
-       [](const temp_bank& b) { topic_1(b, file_of({"MC 4,Which is first,a,b,c,d,,,1"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"MC 4,Which is first,a,b,c,d,,,1"})); },
        "TALVOQ1.1 slot 1: the type \"MC 4\" is no question kind the quiz can ask",
        refused_by::quiz_skip, ">This data requires a later version quiz program"},
       {"type counted but never asked",
-       [](const temp_bank& b) { topic_1(b, file_of({"MATCHING,Pairs,a,b,c,d,,,1"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"MATCHING,Pairs,a,b,c,d,,,1"})); },
        "TALVOQ1.1 slot 1: the type \"MATCHING\" is counted but never asked",
        refused_by::quiz_unasked, ""},
       {"list of two items",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"LIST,Two things,first thing/second thing,,,,,,0"}));
+         topic_1(b, question_file({"LIST,Two things,first thing/second thing,,,,,,0"}));
        },
        "TALVOQ1.1 slot 1: a list needs at least three items; the quiz skips this one",
        refused_by::quiz_skip, ">LIST FIELD IS TOO SHORT."},
       {"label too short to strip",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,R:TALVO,a,b,c,d,,,1"})); },
+       [](const temp_bank& b) { topic_1(b, question_file({"mc 4ON,R:TALVO,a,b,c,d,,,1"})); },
        "TALVOQ1.1 slot 1: the quiz ends in its error exit: question label too short in TALVOQ1.1",
        refused_by::quiz_exit, "question label too short in TALVOQ1.1"},
       {"number field not the topic's",
@@ -226,7 +224,7 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        " TALVO.LST, record 2: the file count field \"x\" is not a digit"},
       {"question file that is a link",
        [](const temp_bank& b) {
-         b.write("elsewhere", file_of({"mc 4ON,Which is first,a,b,c,d,,,1"}));
+         b.write("elsewhere", question_file({"mc 4ON,Which is first,a,b,c,d,,,1"}));
          fs::remove(b.path() / "TALVOQ1.1");
          fs::create_symlink(b.path() / "elsewhere", b.path() / "TALVOQ1.1");
        },
@@ -294,7 +292,7 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
          edit_index(b, [](std::vector<bank_test::topic>& t) {
            t.push_back({"Zoology", "8", "1"});
          });
-         b.write("TALVOQ8.1", file_of({"mc 4ON,Which animal,a,b,c,d,,,1"}));
+         b.write("TALVOQ8.1", question_file({"mc 4ON,Which animal,a,b,c,d,,,1"}));
        },
        "TALVO.LST record 9: the title \"Zoology\" starts with no menu letter (AEFHLNP); its "
        "questions come only in random quizzes"},
@@ -305,32 +303,34 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
        "TALVO.LST: no topic title starts with the menu letter P; its subject quiz draws from the "
        "whole bank"},
       {"control byte in a question text",
-       [](const temp_bank& b) { topic_1(b, file_of({"mc 4ON,Which\x07 is first,a,b,c,d,,,1"})); },
+       [](const temp_bank& b) {
+         topic_1(b, question_file({"mc 4ON,Which\x07 is first,a,b,c,d,,,1"}));
+       },
        "TALVOQ1.1 slot 1: the question text holds byte 7, which the screen acts on instead of "
        "showing; remove it"},
       {"typed answer with a unit",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"mc 4,At which wavelength,260 nm,280 nm,c,d,,,1"}));
+         topic_1(b, question_file({"mc 4,At which wavelength,260 nm,280 nm,c,d,,,1"}));
        },
        "TALVOQ1.1 slot 1: the answer \"260 nm\" must be typed exactly on the first attempt; use "
        "the type \"mc 4ON\" or a shorter answer"},
       {"duplicate question",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"mc 4ON,Which is first,a,b,c,d,,,1",
-                             "mc 4ON,Which is first,a,b,c,d,,,2"}));
+         topic_1(b, question_file({"mc 4ON,Which is first,a,b,c,d,,,1",
+                                   "mc 4ON,Which is first,a,b,c,d,,,2"}));
        },
        "TALVOQ1.1 slot 2: the same question as TALVOQ1.1 slot 1; drop one of them"},
       {"question too long for the screen",
        [&long_text](const temp_bank& b) {
-         topic_1(b,
-                 file_of({"mc 6ON," + long_text + "," + long_text + "," + long_text + "," +
-                          long_text + "," + long_text + "," + long_text + "," + long_text + ",1"}));
+         topic_1(b, question_file({"mc 6ON," + long_text + "," + long_text + "," + long_text + "," +
+                                   long_text + "," + long_text + "," + long_text + "," + long_text +
+                                   ",1"}));
        },
        "TALVOQ1.1 slot 1: the question does not stay on one 80x25 screen to its last line; "
        "shorten its texts"},
       {"list longer than the screen shows",
        [&many_items](const temp_bank& b) {
-         topic_1(b, file_of({"LIST,Eighteen things," + many_items + ",,,,,,0"}));
+         topic_1(b, question_file({"LIST,Eighteen things," + many_items + ",,,,,,0"}));
        },
        "TALVOQ1.1 slot 1: the list is longer than the 16 lines the screen shows; shorten it"},
   };
@@ -371,8 +371,8 @@ TEST(bankcheck, report_and_exit_status) {
       {"sound bank", [](const temp_bank&) {}, 0, "0 errors, 0 warnings in FOLDER\n", ""},
       {"an error and a warning",
        [](const temp_bank& b) {
-         topic_1(b, file_of({"mc 4ON,Which\x07 is first,a,b,c,d,,,1", "mc 4ON,wit,a,b,c,d,,,3",
-                             "mc 4ON,Which is last,a,b,c,d,,,7"}));
+         topic_1(b, question_file({"mc 4ON,Which\x07 is first,a,b,c,d,,,1",
+                                   "mc 4ON,wit,a,b,c,d,,,3", "mc 4ON,Which is last,a,b,c,d,,,7"}));
        },
        1,
        "Errors:\n"
@@ -421,8 +421,15 @@ TEST(bankcheck, index_from_the_topic_list) {
   // Ten files are stored as the digit 0; a line that is no topic names its line.
   EXPECT_EQ(bankcheck::index_from_list("# comment\r\n\r\n10  Amino Acids\r\n").substr(64, 64),
             bank::format_record({"Amino Acids", "1", "0"}));
-  for (const char* bad : {"11 Too many", "x Title", "3", "0 None"}) {
+  const std::string too_long = "2 " + std::string(61, 'T');
+  for (const std::string bad : {"11 Too many", "x Title", "3", "0 None", too_long.c_str()}) {
     SCOPED_TRACE(bad);
-    EXPECT_THROW(bankcheck::index_from_list(bad), bankcheck::cannot_run);
+    try {
+      bankcheck::index_from_list("1 Amino Acids\n" + bad + "\n");
+      ADD_FAILURE() << "accepted";
+    } catch (const bankcheck::cannot_run& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "line 2: expected a file count 1 to 10, blanks and a title of at most 60 bytes");
+    }
   }
 }

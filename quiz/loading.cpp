@@ -46,6 +46,19 @@ bool is_no_question(std::string_view t) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file just read serves the question: a full file always; a short one by its share
+// of nine; one that loaded no question never, or a bank of such files would be re-read for ever.
+bool accept_loaded_file(quiz_state& s, bool short_file) {
+  if (!short_file) return true;
+  if (s.loaded_question_count == 0) return false;
+  const number r = s.rng.next();
+  return r <= static_cast<number>(s.loaded_question_count) / 9.0f;
+}
+
+}  // namespace
+
 bool load_question_file(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
   std::string bytes;
@@ -54,7 +67,8 @@ bool load_question_file(quiz_state& s) {
   } catch (const bank::file_refused& e) {
     using cause = bank::file_refused::cause;
     if (e.why() == cause::missing || e.why() == cause::unreadable)
-      throw console::program_error("cannot open " + path.string());
+      // Messages name the file as the student sees it in the folder, without "./" in front.
+      throw console::program_error("cannot open " + path.lexically_normal().string());
     throw;
   }
   const auto read =
@@ -70,10 +84,7 @@ bool load_question_file(quiz_state& s) {
   }
   s.loaded_question_count = read.records;
   const bool short_file = read.stopped != bank::stop::ten_records;
-  if (short_file) {
-    const number r = s.rng.next();
-    if (!(r <= static_cast<number>(s.loaded_question_count) / 9.0f)) return false;
-  }
+  if (!accept_loaded_file(s, short_file)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);

@@ -436,6 +436,9 @@ void check_quiz(bank_view& b) {
     b.error(line_of(bank::index_file_name(bank_name), e.what()));
     return;
   }
+  if (s.question_file_names[1].empty())
+    b.error(bank::index_file_name(bank_name) +
+            ": the quiz shows DATA FILES NOT PRESENT: " + s.no_files_reason);
   for (int f = 1; f <= s.question_file_count; ++f) {
     const std::string name = s.question_file_names[static_cast<std::size_t>(f)];
     const std::string title = s.question_file_titles[static_cast<std::size_t>(f)];

@@ -105,7 +105,16 @@ std::string shuffle_reason(const temp_bank& b) {
   return at[1] + (at[1].size() == 80 && at + 2 != rows.end() ? at[2] : "");
 }
 
-enum class refused_by { quiz_exit, quiz_skip, quiz_unasked, shuffle };
+enum class refused_by { quiz_exit, quiz_skip, quiz_unasked, quiz_start, shuffle };
+
+// The screen of a whole quiz run that ends at its first key.
+std::string quiz_start_screen(const fs::path& folder) {
+  quiz_test::quiz_run q(folder);
+  q.rng.set_fallback(0.5f);
+  q.con.key(" ");
+  q.run();
+  return q.con.text_dump();
+}
 
 struct error_case {
   const char* name;
@@ -222,6 +231,16 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
        },
        "TALVO.LST record 2: the file count field \"x\" is not a digit", refused_by::shuffle,
        " TALVO.LST, record 2: the file count field \"x\" is not a digit"},
+      {"first topic's file count not a number",
+       [](const temp_bank& b) { edit_index(b, [](auto& t) { t[0].count = "x"; }); },
+       "TALVO.LST: the quiz shows DATA FILES NOT PRESENT: The first topic in TALVO.LST has the "
+       "file count \"x\", which is not a number.",
+       refused_by::quiz_start, " DATA FILES NOT PRESENT"},
+      {"index without topics",
+       [](const temp_bank& b) { edit_index(b, [](auto& t) { t.clear(); }); },
+       "TALVO.LST: the quiz shows DATA FILES NOT PRESENT: The subject index TALVO.LST lists no "
+       "topics.",
+       refused_by::quiz_start, " DATA FILES NOT PRESENT"},
       {"question file that is a link",
        [](const temp_bank& b) {
          b.write("elsewhere", question_file({"mc 4ON,Which is first,a,b,c,d,,,1"}));
@@ -260,6 +279,9 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
         break;
       case refused_by::quiz_exit:
         EXPECT_EQ(quiz_on(b.path(), 1).error, c.program_text);
+        break;
+      case refused_by::quiz_start:
+        EXPECT_NE(quiz_start_screen(b.path()).find(c.program_text), std::string::npos);
         break;
       case refused_by::quiz_unasked:
         EXPECT_TRUE(quiz_on(b.path(), 1).counted_unasked);

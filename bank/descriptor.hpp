@@ -18,10 +18,11 @@ class descriptor {
   int get() const { return fd_; }
   // A close that fails can mean the data never reached the disk (network file systems report
   // late write errors here), so it counts as a failed write.
-  int release_and_close() {
+  int release_and_close() { return ::close(release()); }
+  int release() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd);
+    return fd;
   }
 
  private:

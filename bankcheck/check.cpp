@@ -42,6 +42,10 @@ class read_only_files final : public bank::disk_files {
   void write_record(const fs::path&, std::size_t, const bank::index_record&) override { refuse(); }
   void check_record_writable(const fs::path&, std::size_t) override { refuse(); }
   void sync_folder(const fs::path&) override { refuse(); }
+  // Reading needs no lock: a shuffle at work on the bank is not disturbed by the checker.
+  void lock_folder(const fs::path&) override {}
+  void write_with_mode(const fs::path&, std::string_view, unsigned) override { refuse(); }
+  unsigned check_writable(const fs::path&) override { refuse(); }
 };
 
 // Reproducible draws, so a report is the same on every run; the bound turns a question that

@@ -79,6 +79,16 @@ class memory_files final : public shuffler::bank_files {
     for (const auto& [name, bytes] : files) out.push_back(name);
     return out;
   }
+  // One run at a time in memory: the lock is always free.
+  void lock_folder(const fs::path& f) override { check(f == folder); }
+  void write_with_mode(const fs::path& path, std::string_view bytes, unsigned) override {
+    write(path, bytes);
+  }
+  unsigned check_writable(const fs::path& path) override {
+    if (!files.contains(name_of(path)))
+      throw console::program_error(path.filename().string() + ": the file is missing");
+    return 0644;
+  }
 
  private:
   static std::string name_of(const fs::path& path) {

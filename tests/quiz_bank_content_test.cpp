@@ -96,26 +96,6 @@ struct outcome {
   }
 };
 
-// The steps from loading a question to its end; any other step means it left the quiz loop.
-bool within_question(quiz::step st) {
-  using quiz::step;
-  switch (st) {
-    case step::show_question:
-    case step::print_question_header:
-    case step::ask_true_false:
-    case step::ask_choice_question:
-    case step::ask_list_question:
-    case step::ask_typed_question:
-    case step::ask_typed_list_question:
-    case step::end_of_question:
-    case step::end_of_unasked_question:
-    case step::end_uncounted:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Loads the file as the quiz loop does and asks one of its slots, from the question header to
 // the end of the question, with the keys the script gives.
 outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32_t seed,
@@ -149,7 +129,7 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   try {
     const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
       o.steps.push_back(st);
-      return !within_question(st);
+      return !quiz::within_question(st);
     });
     if (at == quiz::step::error_exit)
       o.failure = "error exit: " + s.error_reason;

@@ -472,3 +472,52 @@ TEST(shuffle_screen, linked_question_file_is_refused) {
   EXPECT_TRUE(fs::is_symlink(b.path() / "TALVOQ1.1"));
   EXPECT_EQ(r.rows()[8], " TALVOQ1.1: not a plain file") << r.screen_text();
 }
+
+// Whatever the reader never reaches would be lost by the rewrite: the file's marks show as far
+// as it was read (a marker followed by text reads as a record), then the error report names
+// what follows; no file changes.
+TEST(shuffle_screen, content_beyond_what_is_read_stops_the_run) {
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += mc("q" + std::to_string(i)) + "\r\n";
+  struct beyond_case {
+    const char* name;
+    std::string file;
+    std::string marks;
+    std::string reason;
+  };
+  const std::vector<beyond_case> cases = {
+      {"eleven records", eleven + "EOF\r\n", "☻☻☻☻☻☻☻☻☻☻",
+       "TALVOQ1.1 holds more than ten questions"},
+      {"byte 26 inside the file", question_file({mc("q1"), mc("q2")}) + "\x1a" + mc("q3") + "\r\n",
+       "☻☻________", "TALVOQ1.1 holds text after byte 26"},
+      {"text after the end marker", question_file({mc("q1")}) + mc("q2") + "\r\n", "☻☻________",
+       "TALVOQ1.1 holds text after the end marker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_bank b;
+    b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+    b.write("TALVOQ1.1", c.file);
+    b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+    const auto before = b.files();
+    shuffle_run r(b.path());
+    r.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(b.files(), before);
+    const auto rows = r.rows();
+    EXPECT_EQ(rows[5], "TALVOQ1.1 " + c.marks) << r.screen_text();
+    const auto at = std::find(rows.begin(), rows.end(), ">ERROR ...");
+    ASSERT_NE(at, rows.end()) << r.screen_text();
+    EXPECT_EQ(at[1], " " + c.reason);
+  }
+  // Blanks and line ends after the marker, or a byte 26 right after it, are the end of the file.
+  for (const std::string tail : {"\r\n\r\n", "  \r\n\t\r\n", "\x1a", "\x1a\r\n"}) {
+    temp_bank b;
+    b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+    b.write("TALVOQ1.1", question_file({mc("q1"), mc("q2")}) + tail);
+    b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+    shuffle_run r(b.path());
+    r.run();
+    EXPECT_EQ(r.status, 0) << r.screen_text();
+  }
+}

@@ -148,9 +148,11 @@ check_modes_restored() {
 
 # The pane compared with an expected screen file, rows trailing-blank trimmed.
 check_screen() {
-  local expected=$1 what=$2
+  local expected=$work/expected_screen what=$2
+  # Read once: the expected screen may come through a pipe, which every poll would find empty.
+  cat "$1" >"$expected"
   if ! poll screen_matches "$expected"; then
-    fail "$what differs from $(basename "$expected")"
+    fail "$what differs from $(basename "$1")"
     diff <(screen) "$expected" | head -40
   fi
 }

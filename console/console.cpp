@@ -9,6 +9,14 @@ std::string console_base::wait_key() {
   }
 }
 
+void console_base::restore_cells(const screen_model& saved) {
+  for (int r = 1; r <= screen_rows; ++r) {
+    for (int c = 1; c <= screen_columns; ++c) {
+      if (!(screen_.at(r, c) == saved.at(r, c))) screen_.put_cell(r, c, saved.at(r, c));
+    }
+  }
+}
+
 namespace {
 
 constexpr std::size_t line_limit = 255;

@@ -59,6 +59,9 @@ class console_base {
     for (const char b : bytes) screen_.put_glyph(static_cast<unsigned char>(b));
   }
   void function_key_line_off() { screen_.function_key_line_off(); }
+  // Puts back every cell that differs from a saved screen, leaving cursor and colours alone:
+  // undoes what an echo wrote, even where it scrolled the screen.
+  void restore_cells(const screen_model& saved);
 
   // Never waits: an empty text when no key is waiting.
   std::string read_key() { return next_key(false); }

@@ -72,11 +72,28 @@ bool title_starts_with(std::string_view title, char letter) {
                                  std::toupper(static_cast<unsigned char>(letter));
 }
 
+// The one cause that leaves the file table without a first entry, named for the student.
+std::string no_files_reason(const bank::subject_index& index, const std::string& bank_name,
+                            int topics) {
+  const std::string name = bank::index_file_name(bank_name);
+  if (!index.exists()) return "No subject index " + name + " in this folder.";
+  if (topics < 1) return "The subject index " + name + " lists no topics.";
+  if (index.record_count() < 2)
+    return "The subject index " + name + " ends before its first topic.";
+  return "The first topic in " + name + " has the file count \"" + index.read_record(2).count +
+         "\", which is not a number.";
+}
+
+// The installed sample bank, from the install rule of the build.
+std::string installed_sample_bank(const quiz_state& s) {
+  return s.sample_bank_folder.empty() ? std::string(QUIZ_SAMPLE_BANK_DIR) : s.sample_bank_folder;
+}
+
 }  // namespace
 
 int run_quiz(quiz_state& s) {
   run_steps(s, step::start_program, [](step) { return false; });
-  return s.error_reason.empty() ? 0 : 1;
+  return s.error_reason.empty() ? s.exit_status : 1;
 }
 
 step start_program(quiz_state& s) {
@@ -105,12 +122,13 @@ void build_file_table(quiz_state& s) {
   int entry = 0;
   // The quiz only reads the bank: a missing index reads as no topics and is not created.
   const auto index = bank::subject_index::load(s.bank_folder, s.bank_name);
-  s.index_found = index.exists();
   const number topics = number_value(index.read_record(1).number);
+  s.no_files_reason = no_files_reason(index, s.bank_name, static_cast<int>(topics));
   for (int i = 1; i <= static_cast<int>(topics); ++i) {
     ++entry;
     if (entry > max_files)
       throw console::program_error("the subject index lists more than 250 question files");
+    s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
     const auto rec = index.read_record(static_cast<std::size_t>(i) + 1);
     const number v = number_value(rec.number);
     const std::string nt = number_text(v);
@@ -125,6 +143,7 @@ void build_file_table(quiz_state& s) {
       s.question_file_names[static_cast<std::size_t>(entry)] =
           bank::question_file_name(s.bank_name, topic_text, part);
       s.question_file_titles[static_cast<std::size_t>(entry)] = title;
+      s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
     };
     if (count == 1) {
       put("1");
@@ -181,11 +200,12 @@ step return_to_menu(quiz_state& s) {
     s.con.clear_screen();
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
-    const std::string index_name = bank::index_file_name(s.bank_name);
-    s.con.print_text(s.index_found
-                         ? " The subject index " + index_name + " lists no question files."
-                         : " No subject index " + index_name + " in this folder.",
-                     true);
+    s.con.print_text(" " + s.no_files_reason, true);
+    s.wrap_text = "[02 The sample bank is installed in " + installed_sample_bank(s) +
+                  "; copy it to a folder of your own and start quiz there.";
+    print_wrapped(s);
+    s.con.print_text("", true);
+    s.exit_status = 1;
     return step::end_program;
   }
   s.question_mode = question_mode_kind::null;
@@ -236,6 +256,23 @@ step show_title_and_menu(quiz_state& s) {
 
 // The quiz loop.
 
+namespace {
+
+// A file-table entry without a usable name (its topic's file count is no number) fails when it
+// is picked; the reason names the entry and the index record behind it.
+void check_picked_name(const quiz_state& s, std::size_t entry) {
+  try {
+    bank::check_file_name(s.question_file_name);
+  } catch (const console::program_error&) {
+    throw console::program_error("not a bank file name: \"" + s.question_file_name +
+                                 "\" (file-table entry " + std::to_string(entry) +
+                                 ", from index record " +
+                                 std::to_string(s.question_file_records[entry]) + ")");
+  }
+}
+
+}  // namespace
+
 step start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
@@ -269,16 +306,23 @@ step start_quiz(quiz_state& s) {
 
 step next_question(quiz_state& s) {
   ++s.question_number;
-  // A bank whose files hold no questions would be re-picked for ever; after this many
-  // rejections in a row the last pick stands (its empty slot then just uses up the number).
-  constexpr int max_rejections = 10000;
-  for (int tries = 1;; ++tries) {
+  // Every file that loads no question leaves the quiz's files, so however the bank is made a
+  // question reads each file of the quiz at most once before it is shown or the quiz ends; only
+  // short files are picked again, and each is taken at least one time in nine.
+  for (;;) {
+    if (s.quiz_files.empty()) {
+      s.con.print_text(">NO QUESTIONS IN THE FILES OF THIS QUIZ", true);
+      return step::return_to_menu;
+    }
     const int pick = s.rng.draw(static_cast<number>(s.quiz_files.size()), 1);
     const auto k = static_cast<std::size_t>(s.quiz_files[static_cast<std::size_t>(pick - 1)]);
     s.question_file_name = s.question_file_names[k];
     s.topic_title = s.question_file_titles[k];
     s.question_slot = s.rng.draw(static_cast<number>(s.loaded_question_count), 1);
-    if (load_question_file(s) || tries >= max_rejections) break;
+    check_picked_name(s, k);
+    if (load_question_file(s)) break;
+    if (s.loaded_question_count == 0)
+      s.quiz_files.erase(s.quiz_files.begin() + static_cast<std::ptrdiff_t>(pick - 1));
   }
   return step::show_question;
 }

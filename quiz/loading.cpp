@@ -45,9 +45,23 @@ bool is_no_question(std::string_view t) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file just read serves the question: a full file always; a short one by its share
+// of nine; one that loaded no question never, or a bank of such files would be re-read for ever.
+bool accept_loaded_file(quiz_state& s, bool short_file) {
+  if (!short_file) return true;
+  if (s.loaded_question_count == 0) return false;
+  const number r = s.rng.next();
+  return r <= static_cast<number>(s.loaded_question_count) / 9.0f;
+}
+
+}  // namespace
+
 bool load_question_file(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
-  console::item_reader in(console::read_file_bytes(path.string()));
+  // Messages name the file as the student sees it in the folder, without "./" in front.
+  console::item_reader in(console::read_file_bytes(path.lexically_normal().string()));
   s.loaded_question_count = 10;
   const auto read = [&](std::string& into) {
     try {
@@ -78,10 +92,7 @@ bool load_question_file(quiz_state& s) {
     }
     read(slot.slot_answer);
   }
-  if (short_file) {
-    const number r = s.rng.next();
-    if (!(r <= static_cast<number>(s.loaded_question_count) / 9.0f)) return false;
-  }
+  if (!accept_loaded_file(s, short_file)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);

@@ -87,14 +87,20 @@ struct quiz_state {
   std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
   std::array<std::string, max_files + 1> question_file_titles;
   int question_file_count = 0;
-  bool index_found = false;  // for the message when the bank has no question files
+  std::array<int, max_files + 1> question_file_records{};  // the index record of each entry
+  // Why the file table has no first entry, for the line under " DATA FILES NOT PRESENT".
+  std::string no_files_reason;
+  // Where the sample bank was installed; empty for the folder chosen at build time.
+  std::string sample_bank_folder;
+  int exit_status = 0;  // a run that could do nothing is not a success
 
   // The quiz.
   std::string menu_choice;
   question_mode_kind question_mode = question_mode_kind::null;
   int question_number = 0;
   int quiz_length = 0;
-  std::vector<int> quiz_files;  // file-table entries a quiz draws from
+  // File-table entries a quiz draws from; a file that loads no question leaves it.
+  std::vector<int> quiz_files;
   std::string question_file_name;
   std::string topic_title;
   std::array<question_slot_data, 11> question_set;  // 1 to 10

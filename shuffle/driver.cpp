@@ -70,11 +70,6 @@ std::string shown(std::string_view field) {
   return out;
 }
 
-std::string index_bytes(shuffle_state& s) {
-  if (s.index_name.empty()) return {};
-  return s.files.read(index_path(s));
-}
-
 // The index record of topic k, checked: its number field becomes file names, so it must be the
 // topic's own number, and its file count must be a count.
 bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int k) {
@@ -127,6 +122,9 @@ step start_program(shuffle_state& s) {
   c.function_key_line_off();
   clear_slots(s);
   c.print_text("***** Let's do the VEXIL Shuffle *****", true);
+  // Two runs in one folder would act on each other's temporary files and journal: the second
+  // stops here, before it touches anything.
+  s.files.lock_folder(s.bank_folder);
   // A run that was killed half way through a rewrite is finished before the bank is read.
   rewrite_commit(s.files, s.bank_folder, s.bank_name).recover();
 
@@ -134,7 +132,8 @@ step start_program(shuffle_state& s) {
   const std::string name = bank::index_file_name(s.bank_name);
   const std::string found = find_name(s.files, s.bank_folder, name);
   s.index_name = s.files.exists(s.bank_folder / found) ? found : std::string();
-  const std::string bytes = index_bytes(s);
+  s.index_bytes = s.index_name.empty() ? std::string() : s.files.read(index_path(s));
+  const std::string& bytes = s.index_bytes;
   s.topic_count = number_value(bank::parse_record(bytes).number);
   // Every topic record is checked before any topic is read, so a faulty index writes nothing.
   for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k) topic_record(s, bytes, k);
@@ -153,8 +152,9 @@ step next_topic(shuffle_state& s) {
   s.con.locate(5, 1);
   ++s.topic_cursor;
   if (static_cast<number>(s.topic_cursor) > s.topic_count) return step::finish;
-  // Read afresh: a topic listed twice (a one-topic index) sees its own correction.
-  s.topic_record = topic_record(s, index_bytes(s), s.topic_cursor);
+  // The run's own copy holds its corrections, so a topic walked twice (a one-topic index) sees
+  // its new file count.
+  s.topic_record = topic_record(s, s.index_bytes, s.topic_cursor);
   s.topic_record_number = s.topic_cursor + 1;
   return step::take_topic_record;
 }
@@ -164,6 +164,7 @@ step take_topic_record(shuffle_state& s) {
   s.topic_number_text = trimmed_number(s.topic_record.number);
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
   s.topic_file_names.clear();
+  s.topic_file_modes.clear();
   s.part_number_text = "1";
   if (s.file_count_text != "1") s.run_mode = run_mode_kind::shuffle;
   return step::read_question_file;

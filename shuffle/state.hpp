@@ -63,6 +63,8 @@ struct shuffle_state {
 
   std::string bank_name = "TALVO";
   std::string index_name;  // as found in the folder; empty when there is no index
+  // The index as read at the start, with this run's own corrections: read once, not per topic.
+  std::string index_bytes;
 
   // The topic walk.
   number topic_count = 0;
@@ -75,6 +77,8 @@ struct shuffle_state {
   int topic_files = 0;  // what the file count text stands for: 1 to 10
   // The names of the topic's files as found in the folder (letter case), parts 1 up.
   std::vector<std::string> topic_file_names;
+  // Their permission bits, which the files that replace them get.
+  std::vector<unsigned> topic_file_modes;
   run_mode_kind run_mode = run_mode_kind::null;
 
   std::array<bank::question_record, slot_count + 1> slots;     // 1 to 10

@@ -352,3 +352,27 @@ TEST(pick_alternative, table) {
     EXPECT_EQ(q.rng.left(), 0u) << c.list << " / " << c.true_value;
   }
 }
+
+// The pick for a "!" choice: only alternatives that would be listed are drawn from.
+TEST(pick_shown_alternative, table) {
+  struct pick_case {
+    std::string list, true_value;
+    std::vector<float> draws;
+    std::string result;
+  };
+  const std::vector<pick_case> cases = {
+      {"ATP,,adenosine triphosphate,", "", {0.0f}, "ATP"},
+      {"ATP,,adenosine triphosphate,", "", {0.5f}, "adenosine triphosphate"},
+      {",ATP,", "", {0.9f}, "ATP"},
+      {"ATP, ,  ,", "", {0.9f}, "ATP"},
+      {"ATP,NADH", "", {0.99f}, "ATP"},  // one comma: still a draw, always the first
+      {"ATP", "", {}, "ATP"},            // no comma: the text whole, no draw
+      {",#,", "20", {0.0f, 0.0f}, "2"},
+  };
+  for (const auto& c : cases) {
+    choice_run q;
+    q.draws(c.draws);
+    EXPECT_EQ(quiz::pick_shown_alternative(q.s, c.list, c.true_value), c.result) << c.list;
+    EXPECT_EQ(q.rng.left(), 0u) << c.list;
+  }
+}

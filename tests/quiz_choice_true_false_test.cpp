@@ -189,6 +189,8 @@ TEST(choice_damaged_record, table) {
   const std::string tf = ">Damaged record TALVOQ1.1 slot 1: its answer is not 1 or 2";
   const std::string templ =
       ">Damaged record TALVOQ1.1 slot 1: a statement template lacks <, > or ?";
+  const std::string bang =
+      ">Damaged record TALVOQ1.1 slot 1: its choice 2 has no alternative to show";
   const std::vector<damaged_case> cases = {
       {"mc", "Which is achiral", four, "1", count},
       {"mc 1", "Which is achiral", four, "1", count},
@@ -206,6 +208,9 @@ TEST(choice_damaged_record, table) {
       {"mc 4", "Which is achiral", {"Glycine", "", "Serine", "Proline", "", ""}, "2", answer},
       {"mc 4", "Which is achiral", {"Glycine", " ", "Serine", "Proline", "", ""}, "2", answer},
       {"mc 4", "Which is achiral", {"Glycine", "  ", "Serine", "Proline", "", ""}, "2", answer},
+      {"mc 4", "Which is achiral", {"Glycine", "!", "Serine", "Proline", "", ""}, "1", bang},
+      {"mc 4ON", "Which is achiral", {"Glycine", "!,,", "Serine", "Proline", "", ""}, "1", bang},
+      {"mc 4", "Which is achiral", {"Glycine", "! ,  ,", "Serine", "Proline", "", ""}, "1", bang},
       {"mc 4", "wit", four, "6", answer},
       {"mc 4ON", "stfs", four, "9", answer},
       {"T/F", "Lysine is basic", four, "0", tf},

@@ -36,6 +36,23 @@ struct quiz_run {
   std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
 };
 
+// The rows of the title block and menu, from its first bar to its last line.
+inline std::vector<std::string> title_block() {
+  const std::string bar = "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓";
+  return {bar,
+          "   BIOCHEMISTRY DRILL - practice questions",
+          "   Questions read from the bank in this folder",
+          bar,
+          " Press <R> for Random Questions",
+          "       <A> for Amino Acids",
+          "       <E> for Enzymes and Proteins",
+          "       <F> for Fatty Acids",
+          "       <H> for Hormones and Neurotransmitters",
+          "       <L> for Laboratory Biochemistry",
+          "       <N> for Nucleic Acids",
+          "       <P> for Physical Biochemistry"};
+}
+
 // Compares the whole screen with the expected rows, naming each differing row.
 inline void expect_screen(const quiz_run& q, const std::vector<std::string>& expected) {
   screen_test::expect_rows(q.con, expected);

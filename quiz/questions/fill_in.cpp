@@ -23,7 +23,7 @@ using console::glyphs::middle_dot;
 using console::glyphs::shade;
 constexpr std::size_t line_bytes = 78;  // every laid-out passage line
 // Hints and outcome lines use rows 22 to 24; 16 lines put the bottom frame on row 21, just
-// above them. A list brings at most 18 items of its own.
+// above them. Pages and lists (of up to 18 items) alike show at most this many.
 constexpr int max_page_lines = 16;
 constexpr std::size_t max_field_total = 1400;
 // The random blank search normally ends within a few rounds; past this many a passage known to
@@ -329,7 +329,15 @@ step take_attempts(quiz_state& s) {
     }
     c.locate(blank_row, blank_col);
     c.set_colour(4, 2);
+    // The echo of a long attempt runs on over the passage, the frame and the rows below, and
+    // may scroll the screen; only what it leaves in the blank stays.
+    const console::screen_model before = c.screen();
     std::string attempt = c.read_line();
+    c.restore_cells(before);
+    if (attempt.size() == size) {
+      c.locate(blank_row, blank_col);
+      c.print_text(attempt);
+    }
     c.set_colour(s.text_colour, 0);
     c.locate(s.message_row, 1);
     c.print_text(std::string(at(clearing), ' '));
@@ -368,7 +376,12 @@ step ask_typed_question(quiz_state& s, bool from_list) {
 
   print_heading(s);
   bool cut = false;
-  if (!from_list) cut = build_passage(s) > max_page_lines;
+  if (!from_list) {
+    cut = build_passage(s) > max_page_lines;
+  } else if (s.passage_line_count > max_page_lines) {
+    cut = true;
+    s.passage_line_count = max_page_lines;
+  }
   lay_out_passage(s);
   draw_passage(s, cut);
 

@@ -7,12 +7,15 @@ namespace quiz {
 
 namespace keys = console::keys;
 
+// The remark row is cleared short of its last cell: a byte in column 80 would scroll the
+// question up a row.
 void toggle_sound(quiz_state& s) {
   auto& c = s.con;
+  const std::string clearing(79, ' ');
   if (!s.sound_on) {
     s.sound_on = true;
     c.locate(remark_row, 1);
-    c.print_text(std::string(80, ' '));
+    c.print_text(clearing);
     c.sound(133, 3);
     c.sound(143, 2);
     c.sound(153, 5);
@@ -20,7 +23,7 @@ void toggle_sound(quiz_state& s) {
   } else {
     s.sound_on = false;
     c.locate(remark_row, 1);
-    c.print_text(std::string(80, ' '));
+    c.print_text(clearing);
     c.locate(remark_row, 1);
     c.print_text(">SOUND is OFF");
   }

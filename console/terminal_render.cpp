@@ -86,14 +86,14 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
   std::string out;
   bool styled = false;  // the terminal's current look is known only after a style in this frame
   cell_look current;
-  for (int r = 1; r <= screen_rows; ++r) {
+  for (int r = 1; r <= codes.rows; ++r) {
     int next_column = 0;  // where the terminal's cursor is after the last write on this row
     for (int c = 1; c <= screen_columns; ++c) {
       const cell& want = screen.at(r, c);
       cell& have = shown.cells[static_cast<std::size_t>((r - 1) * screen_columns + (c - 1))];
       if (shown.valid && have == want) continue;
       have = want;
-      const bool last_cell = r == screen_rows && c == screen_columns;
+      const bool last_cell = r == codes.rows && c == screen_columns;
       if (last_cell && codes.last_cell_scrolls && codes.margins_off.empty()) continue;
       if (next_column != c) out += codes.move(r - 1, c - 1);
       cell_look look = look_of(want.foreground, want.background, codes.colours);

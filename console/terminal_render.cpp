@@ -483,8 +483,10 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       bool below_differs = false;
       for (std::size_t i = 0; i < cell_count; ++i) {
         if (known_as_wanted(i)) continue;
-        if (i < at(from_row, 0)) ++above;
-        else below_differs = true;
+        if (i < at(from_row, 0))
+          ++above;
+        else
+          below_differs = true;
       }
       if (below_differs && above + codes.erase_to_screen_end.size() < best->out().size())
         consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
@@ -542,9 +544,10 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
           int gain = 0;
           for (int r = g.top; r <= g.bottom; ++r) {
             const int from = r + direction * k;
-            const bool after = from >= g.top && from <= g.bottom
-                                   ? same(r, from)
-                                   : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
+            const bool after =
+                from >= g.top && from <= g.bottom
+                    ? same(r, from)
+                    : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
             gain += int{after} - int{same(r, r)};
           }
           if (gain > best_gain) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "console/cp437.hpp"
 #include "console/scripted_console.hpp"
@@ -23,7 +25,7 @@ shown_cell blank_cell(short background, bool blink = false) {
   cell_look look;
   look.background = background;
   look.blink = blink;
-  return {' ', look, true};
+  return {' ', true, look};
 }
 
 // Erasing leaves cells of ours only where it keeps the background, or where there are no
@@ -97,16 +99,23 @@ std::string screen_text(const screen_model& screen, int colours,
   return out;
 }
 
-shown_cell shown_form(const cell& c, int colours) {
-  cell_look look = look_of(c.foreground, c.background, colours);
+namespace {
+
+shown_cell shown_form_of(unsigned char glyph, cell_look look) {
   // A no-break space (255) stays one: it is the glyph the code page chart shows.
-  const bool blank = look.hidden || c.glyph == ' ' || c.glyph == 0;
+  const bool blank = look.hidden || glyph == ' ' || glyph == 0;
   look.hidden = false;
-  if (!blank) return {c.glyph, look, true};
+  if (!blank) return {glyph, true, look};
   // Of a blank only the background shows, and blink, which some terminals show as a bright
   // background; in reverse the ink is the background, so it stays.
-  if (look.reverse) return {' ', look, true};
+  if (look.reverse) return {' ', true, look};
   return blank_cell(look.background, look.blink);
+}
+
+}  // namespace
+
+shown_cell shown_form(const cell& c, int colours) {
+  return shown_form_of(c.glyph, look_of(c.foreground, c.background, colours));
 }
 
 namespace {
@@ -118,28 +127,32 @@ constexpr std::size_t at(int row, int column) {
   return static_cast<std::size_t>(row * screen_columns + column);
 }
 
+// A blank without reverse: only its background and blink show.
 bool plain_blank(const shown_cell& c) {
-  return c.known && c == blank_cell(c.look.background, c.look.blink);
+  const cell_look& l = c.look;
+  return c.known && c.glyph == ' ' && l.foreground == -1 && !l.bold && !l.reverse && !l.hidden;
 }
 
 // What erasing leaves behind.
 bool erasable(const shown_cell& c) {
-  return c.known && c == blank_cell(c.look.background);
+  return plain_blank(c) && !c.look.blink;
 }
 
+// The new screen as the terminal is to show it, and the whole look to write each cell with
+// when the pen has to change.
 struct wanted {
-  shown_cell form;
-  cell_look paint;  // the whole look to write the cell with when the pen has to change
+  std::array<shown_cell, cell_count> form;
+  std::array<cell_look, cell_count> paint;
 };
 
 // One way of bringing the terminal to the new screen, tracking what it shows as the bytes go.
 class plan {
  public:
-  plan(const terminal_codes& codes, const std::array<wanted, cell_count>& want,
-       const terminal_frame& from)
-      : codes_(codes), want_(want) {
-    if (from.valid) {
-      cells_ = from.cells;
+  plan(const terminal_codes& codes, const wanted& want, const terminal_frame& from)
+      : codes_(codes), want_(want), cells_(from.cells) {
+    if (!from.valid) {
+      cells_.fill(shown_cell{});
+    } else {
       pen_known_ = from.pen_known;
       pen_ = from.pen;
       cursor_known_ = from.cursor_known;
@@ -205,9 +218,16 @@ class plan {
     cursor_known_ = false;
   }
 
-  void paint_rows() {
-    for (int r = 0; r < screen_rows; ++r) paint_row(r);
+  // False when the output grew past the limit on the way.
+  bool paint_rows() {
+    for (int r = 0; r < screen_rows; ++r) {
+      paint_row(r);
+      if (out_.size() > limit_) return false;
+    }
+    return true;
   }
+
+  void limit(std::size_t bytes) { limit_ = bytes; }
 
   void place_cursor(int row, int column) { go(row, column); }
 
@@ -248,11 +268,13 @@ class plan {
     column_ = s.column_at;
   }
 
-  bool differs(int r, int c) const { return cells_[at(r, c)] != want_[at(r, c)].form; }
+  bool differs(int r, int c) const { return cells_[at(r, c)] != want_.form[at(r, c)]; }
 
   // A row's changes, either cell by cell or with its blank end erased at once, whichever is
   // shorter.
   void paint_row(int r) {
+    const auto row_bytes = sizeof(shown_cell) * screen_columns;
+    if (std::memcmp(&cells_[at(r, 0)], &want_.form[at(r, 0)], row_bytes) == 0) return;
     int first = -1, last = -1;
     for (int c = 0; c < screen_columns; ++c) {
       if (!differs(r, c)) continue;
@@ -261,10 +283,10 @@ class plan {
     }
     if (first < 0) return;
     int erase_from = -1;
-    const shown_cell& end = want_[at(r, last_column)].form;
+    const shown_cell& end = want_.form[at(r, last_column)];
     if (!codes_.erase_to_row_end.empty() && can_erase() && erasable(end)) {
       int t = last_column;
-      while (t > 0 && want_[at(r, t - 1)].form == end) --t;
+      while (t > 0 && want_.form[at(r, t - 1)] == end) --t;
       if (last >= t) {
         erase_from = std::max(t, first);
         while (!differs(r, erase_from)) ++erase_from;
@@ -291,10 +313,10 @@ class plan {
   void paint_cells(int r, int first, int last) {
     for (int c = first; c <= last; ++c) {
       if (!differs(r, c)) continue;
-      const shown_cell& form = want_[at(r, c)].form;
+      const shown_cell& form = want_.form[at(r, c)];
       if (codes_.erase_cells && can_erase() && erasable(form)) {
         int n = 1;
-        while (c + n <= last && want_[at(r, c + n)].form == form) ++n;
+        while (c + n <= last && want_.form[at(r, c + n)] == form) ++n;
         while (!differs(r, c + n - 1)) --n;
         // Erasing pays only for a long stretch: the cursor stays and must be moved past it.
         if (n >= 8) {
@@ -314,18 +336,18 @@ class plan {
   }
 
   void write(int r, int c) {
-    const wanted& w = want_[at(r, c)];
+    const shown_cell& form = want_.form[at(r, c)];
     const bool bottom_right = r == last_row && c == last_column && codes_.last_cell_scrolls;
     if (bottom_right && codes_.margins_off.empty()) {
-      cells_[at(r, c)] = w.form;  // it cannot be written without scrolling the screen
+      cells_[at(r, c)] = form;  // it cannot be written without scrolling the screen
       return;
     }
     go(r, c);
-    pen_for(w);
+    pen_for(form, want_.paint[at(r, c)]);
     if (bottom_right) out_ += codes_.margins_off;
-    out_ += utf8_of(cp437_glyph(w.form.glyph));
+    out_ += utf8_of(cp437_glyph(form.glyph));
     if (bottom_right) out_ += codes_.margins_on;
-    cells_[at(r, c)] = w.form;
+    cells_[at(r, c)] = form;
     // After the last column the cursor is in no state worth relying on.
     cursor_known_ = c < last_column;
     row_ = r;
@@ -348,16 +370,16 @@ class plan {
     return pen_ == form.look;
   }
 
-  void pen_for(const wanted& w) {
-    if (fits(w.form)) return;
-    if (pen_known_ && plain_blank(w.form) && !pen_.reverse) {
+  void pen_for(const shown_cell& form, const cell_look& paint) {
+    if (fits(form)) return;
+    if (pen_known_ && plain_blank(form) && !pen_.reverse) {
       cell_look look = pen_;  // a blank needs only its background
-      look.background = w.form.look.background;
-      look.blink = w.form.look.blink;
+      look.background = form.look.background;
+      look.blink = form.look.blink;
       set_pen(look);
       return;
     }
-    set_pen(w.paint);
+    set_pen(paint);
   }
 
   // Erasing takes the pen's background and, to be safe, no attributes.
@@ -423,9 +445,10 @@ class plan {
   }
 
   const terminal_codes& codes_;
-  const std::array<wanted, cell_count>& want_;
+  const wanted& want_;
   std::string out_;
-  std::array<shown_cell, cell_count> cells_{};
+  std::size_t limit_ = std::string::npos;
+  std::array<shown_cell, cell_count> cells_;
   bool pen_known_ = false;
   cell_look pen_;
   bool cursor_known_ = false;
@@ -436,82 +459,95 @@ class plan {
 
 std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
                          const terminal_codes& codes) {
-  auto want = std::make_unique<std::array<wanted, cell_count>>();
+  // Scratch space reused from frame to frame: a frame is made often and allocates little.
+  thread_local wanted wanted_cells;
+  // The looks of every colour pair, a blank's and a glyph's, made once per colour count.
+  struct pair_looks {
+    cell_look glyph, blank;
+    bool hidden;
+  };
+  thread_local std::array<pair_looks, 32 * 16> looks;
+  thread_local int looks_for = -1000;
+  wanted* want = &wanted_cells;
+  if (looks_for != codes.colours) {
+    for (int f = 0; f < 32; ++f)
+      for (int b = 0; b < 16; ++b) {
+        pair_looks& p = looks[static_cast<std::size_t>(f * 16 + b)];
+        p.glyph = look_of(f, b, codes.colours);
+        p.hidden = p.glyph.hidden;
+        p.glyph.hidden = false;
+        p.blank = shown_form_of(' ', p.glyph).look;
+      }
+    looks_for = codes.colours;
+  }
+  int differing = 0;
   for (int r = 0; r < screen_rows; ++r) {
     for (int c = 0; c < screen_columns; ++c) {
       const cell& k = screen.at(r + 1, c + 1);
-      wanted& w = (*want)[at(r, c)];
-      w.form = shown_form(k, codes.colours);
-      w.paint = look_of(k.foreground, k.background, codes.colours);
-      w.paint.hidden = false;
+      // Field by field: a whole cell written and read back at once stalls the processor.
+      const pair_looks& p =
+          looks[static_cast<std::size_t>((k.foreground & 31) * 16 + (k.background & 15))];
+      const std::size_t i = at(r, c);
+      const bool blank = p.hidden || k.glyph == ' ' || k.glyph == 0;
+      const unsigned char glyph = blank ? ' ' : k.glyph;
+      const cell_look& look = blank ? p.blank : p.glyph;
+      const shown_cell& have = shown.cells[i];
+      if (!shown.valid || !have.known || have.glyph != glyph ||
+          std::memcmp(&have.look, &look, sizeof look) != 0)
+        ++differing;
+      shown_cell& form = want->form[i];
+      form.glyph = glyph;
+      form.known = true;
+      form.look = look;
+      want->paint[i] = p.glyph;
     }
   }
-  auto best = std::make_unique<plan>(codes, *want, shown);
-  best->paint_rows();
-  const auto consider = [&](const auto& prepare) {
+  const bool cursor_stays = !cursor || (shown.cursor_visible && shown.cursor_known &&
+                                        shown.cursor_row == screen.row() - 1 &&
+                                        shown.cursor_column == screen.column() - 1);
+  if (differing == 0 && cursor_stays) {
+    std::string out;
+    if (!cursor && shown.cursor_visible) out = codes.hide_cursor;
+    shown.cursor_visible = cursor;
+    return out;
+  }
+  // Each way is drawn out and the shortest kept; one that grows past the shortest so far is
+  // dropped on the way. Scrolling goes first, as where it applies it is far the shortest;
+  // writing the cells that differ wins a tie.
+  std::unique_ptr<plan> best;
+  const auto consider = [&](const auto& prepare, bool preferred = false) {
     auto p = std::make_unique<plan>(codes, *want, shown);
+    if (best) p->limit(best->out().size());
     prepare(*p);
-    p->paint_rows();
-    if (p->out().size() < best->out().size()) best = std::move(p);
+    if (!p->paint_rows()) return;
+    if (!best || p->out().size() < best->out().size() ||
+        (preferred && p->out().size() == best->out().size()))
+      best = std::move(p);
   };
   const auto known_as_wanted = [&](std::size_t i) {
-    return shown.valid && shown.cells[i] == (*want)[i].form;
+    return shown.valid && shown.cells[i] == want->form[i];
   };
-
-  if (can_erase(codes)) {
-    // The whole screen cleared to its commonest blank, then the rest written: every other cell
-    // costs a byte at least, which bounds what this can save.
-    std::array<int, 9> blanks{};
-    for (const wanted& w : *want)
-      if (erasable(w.form)) ++blanks[static_cast<std::size_t>(w.form.look.background + 1)];
-    const auto most = std::max_element(blanks.begin(), blanks.end());
-    const auto background = static_cast<short>(most - blanks.begin() - 1);
-    const auto others = static_cast<std::size_t>(static_cast<int>(cell_count) - *most);
-    if (!codes.clear.empty() && others + codes.clear.size() < best->out().size())
-      consider([&](plan& p) { p.clear_screen(background); });
-
-    // The bottom rows that are all one blank, erased at once.
-    const shown_cell& corner = (*want)[at(last_row, last_column)].form;
-    int from_row = screen_rows;
-    while (from_row > 0 && erasable(corner) &&
-           std::all_of(want->begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
-                       want->begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
-                       [&](const wanted& w) { return w.form == corner; }))
-      --from_row;
-    if (!codes.erase_to_screen_end.empty() && from_row < screen_rows) {
-      std::size_t above = 0;
-      bool below_differs = false;
-      for (std::size_t i = 0; i < cell_count; ++i) {
-        if (known_as_wanted(i)) continue;
-        if (i < at(from_row, 0))
-          ++above;
-        else
-          below_differs = true;
-      }
-      if (below_differs && above + codes.erase_to_screen_end.size() < best->out().size())
-        consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
-    }
-  }
+  // A few cells cannot be written much shorter another way.
+  const bool small = differing <= 4;
 
   // Scrolling what is already there, by the shift that leaves the most rows right.
-  if (shown.valid) {
+  if (!small && shown.valid) {
     std::array<std::uint64_t, screen_rows> want_key{}, shown_key{};
     std::array<bool, screen_rows> shown_whole{};
     const auto key_of = [](const auto& get) {
       std::uint64_t h = 1469598103934665603ull;
       for (int c = 0; c < screen_columns; ++c) {
         const shown_cell& s = get(c);
-        for (const int v : {int{s.glyph}, int{s.look.foreground}, int{s.look.background},
-                            s.look.bold * 1 + s.look.blink * 2 + s.look.reverse * 4}) {
-          h ^= static_cast<std::uint64_t>(v + 2);
-          h *= 1099511628211ull;
-        }
+        std::uint64_t v = 0;
+        std::memcpy(&v, &s.look, sizeof s.look);
+        h ^= v * 31 + s.glyph;
+        h *= 1099511628211ull;
       }
       return h;
     };
     for (int r = 0; r < screen_rows; ++r) {
       want_key[static_cast<std::size_t>(r)] =
-          key_of([&](int c) -> const shown_cell& { return (*want)[at(r, c)].form; });
+          key_of([&](int c) -> const shown_cell& { return want->form[at(r, c)]; });
       shown_key[static_cast<std::size_t>(r)] =
           key_of([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
       shown_whole[static_cast<std::size_t>(r)] =
@@ -526,6 +562,11 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
     struct region {
       int top, bottom;
     };
+    struct shift {
+      int gain, top, bottom, rows;
+      short background;
+    };
+    std::vector<shift> shifts;
     for (const region g : {region{0, scroll_rows - 1}, region{0, last_row}}) {
       const bool whole = g.top == 0 && g.bottom == last_row;
       if (!whole && !codes.scroll_region) continue;
@@ -534,9 +575,9 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
         if (direction < 0 && codes.scroll_reverse.empty() && !codes.scroll_reverse_by) continue;
         // The rows that come in take the background the new screen has there.
         const int new_row = direction > 0 ? g.bottom : g.top;
-        const shown_cell& edge = (*want)[at(new_row, last_column)].form;
+        const shown_cell& edge = want->form[at(new_row, last_column)];
         const short background =
-            erasable(edge) ? edge.look.background : (*want)[at(new_row, 0)].paint.background;
+            erasable(edge) ? edge.look.background : want->paint[at(new_row, 0)].background;
         const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
         const std::uint64_t fresh_key = key_of([&](int) -> const shown_cell& { return fresh; });
         int best_shift = 0, best_gain = 0;
@@ -556,8 +597,51 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
           }
         }
         if (best_shift > 0)
-          consider([&](plan& p) { p.scroll(g.top, g.bottom, direction * best_shift, background); });
+          shifts.push_back({best_gain, g.top, g.bottom, direction * best_shift, background});
       }
+    }
+    // The two that leave the most rows right are worth drawing out.
+    std::stable_sort(shifts.begin(), shifts.end(),
+                     [](const shift& a, const shift& b) { return a.gain > b.gain; });
+    if (shifts.size() > 2) shifts.resize(2);
+    for (const shift& t : shifts)
+      consider([&](plan& p) { p.scroll(t.top, t.bottom, t.rows, t.background); });
+  }
+
+  consider([](plan&) {}, true);
+
+  if (!small && can_erase(codes)) {
+    // The whole screen cleared to its commonest blank, then the rest written: every other cell
+    // costs a byte at least, which bounds what this can save.
+    std::array<int, 9> blanks{};
+    for (const shown_cell& f : want->form)
+      if (erasable(f)) ++blanks[static_cast<std::size_t>(f.look.background + 1)];
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    const auto background = static_cast<short>(most - blanks.begin() - 1);
+    const auto others = static_cast<std::size_t>(static_cast<int>(cell_count) - *most);
+    if (!codes.clear.empty() && others + codes.clear.size() < best->out().size())
+      consider([&](plan& p) { p.clear_screen(background); });
+
+    // The bottom rows that are all one blank, erased at once.
+    const shown_cell& corner = want->form[at(last_row, last_column)];
+    int from_row = screen_rows;
+    while (from_row > 0 && erasable(corner) &&
+           std::all_of(want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
+                       want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
+                       [&](const shown_cell& f) { return f == corner; }))
+      --from_row;
+    if (!codes.erase_to_screen_end.empty() && from_row < screen_rows) {
+      std::size_t above = 0;
+      bool below_differs = false;
+      for (std::size_t i = 0; i < cell_count; ++i) {
+        if (known_as_wanted(i)) continue;
+        if (i < at(from_row, 0))
+          ++above;
+        else
+          below_differs = true;
+      }
+      if (below_differs && above + codes.erase_to_screen_end.size() < best->out().size())
+        consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
     }
   }
 

@@ -12,9 +12,11 @@
 //   as a blank with a common foreground, which saves colour pairs on small terminals.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen.hpp"
 
@@ -81,10 +83,12 @@ struct terminal_codes {
 // a blank whose invisible ink changed is not sent again.
 struct shown_cell {
   unsigned char glyph = ' ';
-  cell_look look;
   bool known = false;  // false: whatever is there is not ours
-  bool operator==(const shown_cell&) const = default;
+  cell_look look;
+  // Frames compare every cell: with no padding, byte by byte.
+  bool operator==(const shown_cell& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<shown_cell>, "a shown cell has no padding");
 
 // The form a screen cell takes on the terminal.
 shown_cell shown_form(const cell& c, int colours);

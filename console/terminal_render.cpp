@@ -101,6 +101,7 @@ std::string screen_text(const screen_model& screen, int colours,
 
 namespace {
 
+// The form a cell of this look takes on the terminal.
 shown_cell shown_form_of(unsigned char glyph, cell_look look) {
   // A no-break space (255) stays one: it is the glyph the code page chart shows.
   const bool blank = look.hidden || glyph == ' ' || glyph == 0;
@@ -111,14 +112,6 @@ shown_cell shown_form_of(unsigned char glyph, cell_look look) {
   if (look.reverse) return {' ', true, look};
   return blank_cell(look.background, look.blink);
 }
-
-}  // namespace
-
-shown_cell shown_form(const cell& c, int colours) {
-  return shown_form_of(c.glyph, look_of(c.foreground, c.background, colours));
-}
-
-namespace {
 
 constexpr int last_row = screen_rows - 1, last_column = screen_columns - 1;
 constexpr std::size_t cell_count = screen_rows * screen_columns;

@@ -79,7 +79,7 @@ struct terminal_codes {
   std::function<std::string(int n)> scroll_forward_by, scroll_reverse_by;
 };
 
-// One cell as the terminal shows it. Blanks keep only what shows of them (the background), so
+// One cell as the terminal shows it. Blanks keep only what shows of them (background, blink), so
 // a blank whose invisible ink changed is not sent again.
 struct shown_cell {
   unsigned char glyph = ' ';
@@ -89,9 +89,6 @@ struct shown_cell {
   bool operator==(const shown_cell& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 static_assert(std::has_unique_object_representations_v<shown_cell>, "a shown cell has no padding");
-
-// The form a screen cell takes on the terminal.
-shown_cell shown_form(const cell& c, int colours);
 
 // What the terminal shows, as far as frames have told it, and where its cursor and pen are.
 struct terminal_frame {

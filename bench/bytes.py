@@ -3,9 +3,9 @@
 
     bytes.py PAIRS_FILE REPLAY_OURS REPLAY_CURSES [REPLAY_BASELINE]
 
-Each program runs on its own 80x25 pseudo-terminal (TERM=xterm-256color) and, after every
-frame, writes a line on standard error (a pipe) and waits for a key. The bytes that reach the
-pty master between a key and that line are the frame's bytes. Prints a Markdown table with the
+Each program runs on its own 80x25 pseudo-terminal (TERM=xterm-256color, or BENCH_TERM) and,
+after every frame, writes a line on standard error (a pipe) and waits for a key. The bytes that
+reach the pty master between a key and that line are the frame's bytes. Prints a Markdown table with the
 bytes per kind of change and the ratio to curses; a baseline build of replay_ours (an older
 console) adds its column.
 """
@@ -19,7 +19,8 @@ import termios
 
 PAIRS, OURS, CURSES = sys.argv[1:4]
 BASELINE = sys.argv[4] if len(sys.argv) > 4 else None
-ENV = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8", SDL_AUDIODRIVER="dummy")
+ENV = dict(os.environ, TERM=os.environ.get("BENCH_TERM", "xterm-256color"), LC_ALL="C.UTF-8",
+           SDL_AUDIODRIVER="dummy")
 QUIET = 0.05  # seconds without output that end a frame once its line has come
 
 

@@ -6,7 +6,8 @@
 #   bench/bytes.sh [build-dir] [baseline-build-dir]
 # build-dir defaults to build-bench (Release, -DQUIZ_BENCH=ON when new). A baseline build dir
 # holding an older replay_ours (an older checkout with these bench sources, built the same
-# way) adds the "before" columns.
+# way) adds the "before" columns. BENCH_TERM=name measures another terminal type than
+# xterm-256color (tmux-256color, for one without background erase).
 set -eu
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build-bench}
@@ -24,7 +25,7 @@ trap 'rm -rf "$tmp"' EXIT
   "$repo/tests/quiz_terminal_typed_bank" "$repo/data" >/dev/null
 
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
-echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(uname -sr); $(date -u +%F); TERM=xterm-256color"
+echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(uname -sr); $(date -u +%F); TERM=${BENCH_TERM:-xterm-256color}"
 echo
 python3 "$repo/bench/bytes.py" "$tmp/pairs" "$build/bench/replay_ours" "$build/bench/replay_curses" \
   ${baseline:+"$baseline/bench/replay_ours"}

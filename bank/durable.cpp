@@ -1,6 +1,7 @@
 #include "bank/durable.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,10 +38,11 @@ class descriptor {
   int get() const { return fd_; }
   // A close that fails can mean the data never reached the disk (network file systems report
   // late write errors here), so it counts as a failed write.
-  int release_and_close() {
+  int release_and_close() { return ::close(release()); }
+  int release() {
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd);
+    return fd;
   }
 
  private:
@@ -78,6 +80,15 @@ void write_file_synced(const fs::path& path, std::string_view bytes) {
   sync_and_close(fd, path);
 }
 
+void write_file_synced(const fs::path& path, std::string_view bytes, unsigned mode) {
+  // Made private first: the bytes are never readable by more than the final mode allows.
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (fd.get() < 0) fail(path, "create", errno);
+  if (::fchmod(fd.get(), static_cast<mode_t>(mode & 0777)) != 0) fail(path, "set the mode", errno);
+  write_all_at(fd, path, bytes, 0);
+  sync_and_close(fd, path);
+}
+
 void rename_file(const fs::path& from, const fs::path& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) fail(to, "rename to this name", errno);
 }
@@ -90,17 +101,35 @@ bool erase_file(const fs::path& path) {
 
 namespace {
 
+// Opens a plain file for writing without changing it; st receives what it is.
+descriptor open_plain_for_writing(const fs::path& path, struct stat& st) {
+  descriptor fd(::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) fail(path, "open for writing", errno);
+  if (::fstat(fd.get(), &st) != 0) fail(path, "examine", errno);
+  if (!S_ISREG(st.st_mode))
+    throw console::program_error(path.filename().string() + ": not a plain file");
+  return fd;
+}
+
 // Opens the index for a record write: a plain file already holding record n whole.
 descriptor open_for_record(const fs::path& index, std::size_t n) {
-  descriptor fd(::open(index.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) fail(index, "open for writing", errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) fail(index, "examine", errno);
-  if (!S_ISREG(st.st_mode))
-    throw console::program_error(index.filename().string() + ": not a plain file");
+  descriptor fd = open_plain_for_writing(index, st);
   if (n == 0 || static_cast<std::size_t>(st.st_size) < n * record_size)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(n) +
                                  " is not in the file");
+  return fd;
+}
+
+[[noreturn]] void folder_failed(const char* what, int err) {
+  throw console::program_error(std::string("the bank folder: cannot ") + what + ": " +
+                               std::strerror(err));
+}
+
+descriptor open_folder(const fs::path& folder) {
+  descriptor fd(::open((folder.empty() ? fs::path(".") : folder).c_str(),
+                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) folder_failed("open it", errno);
   return fd;
 }
 
@@ -116,17 +145,33 @@ void check_record_writable(const fs::path& index, std::size_t n) {
   open_for_record(index, n);
 }
 
+unsigned check_file_writable(const fs::path& path) {
+  struct stat st {};
+  open_plain_for_writing(path, st);
+  return static_cast<unsigned>(st.st_mode) & 0777u;
+}
+
 void sync_folder(const fs::path& folder) {
-  const fs::path where = folder.empty() ? fs::path(".") : folder;
-  const auto failed = [](const char* what, int err) {
-    throw console::program_error(std::string("the bank folder: cannot ") + what + ": " +
-                                 std::strerror(err));
-  };
-  descriptor fd(::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) failed("open it", errno);
+  const descriptor fd = open_folder(folder);
   while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) failed("flush it", errno);
+    if (errno != EINTR) folder_failed("flush it", errno);
   }
+}
+
+folder_lock::~folder_lock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool folder_lock::take(const fs::path& folder) {
+  if (fd_ >= 0) return true;
+  descriptor fd = open_folder(folder);
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) folder_failed("lock it", errno);
+  }
+  // The lock lives as long as this descriptor.
+  fd_ = fd.release();
+  return true;
 }
 
 }  // namespace bank

@@ -13,6 +13,13 @@ namespace bank {
 // Creates or truncates the file, writes every byte and flushes the data to the disk. A symbolic
 // link in its place is refused rather than followed, so the write stays inside the folder.
 void write_file_synced(const std::filesystem::path& path, std::string_view bytes);
+// The same, the file ending up with exactly these permission bits whatever the umask: a file
+// that replaces another keeps the other's.
+void write_file_synced(const std::filesystem::path& path, std::string_view bytes, unsigned mode);
+
+// Raises program_error unless the file is a plain file that opens for writing; returns its
+// permission bits. Nothing is written.
+unsigned check_file_writable(const std::filesystem::path& path);
 
 // Renames within one folder, replacing the target in one step (the old or the new file, never
 // neither). Flush the folder afterwards to make it durable.
@@ -32,5 +39,23 @@ void check_record_writable(const std::filesystem::path& index, std::size_t n);
 
 // Flushes the folder's entries (new names, renames, removals) to the disk.
 void sync_folder(const std::filesystem::path& folder);
+
+// An exclusive lock on a folder, held while the object lives. It is the kernel's lock on the open
+// folder itself: no file is made, and it goes with the process however that ends, so a killed
+// holder never leaves the folder locked.
+class folder_lock {
+ public:
+  folder_lock() = default;
+  ~folder_lock();
+  folder_lock(const folder_lock&) = delete;
+  folder_lock& operator=(const folder_lock&) = delete;
+
+  // False when another holder has the lock; never waits. Raises program_error when the folder
+  // cannot be opened or locked at all.
+  bool take(const std::filesystem::path& folder);
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace bank

@@ -78,7 +78,7 @@ class session_random final : public console::random_source {
       }
     }
     if (!ending_ && con_.keys_left() < 512) top_up();
-    return static_cast<console::number>(draws_() >> 8) * (1.0f / 16777216.0f);
+    return console::unit_from_bits(static_cast<std::uint32_t>(draws_()));
   }
 
  private:

@@ -1,6 +1,9 @@
 // Helper of bench/shuffle_bench.sh.
 //
-//   shuffle_bench generate FOLDER [TOPICS] [SEED]   a large bank: topics of 1 to 10 files
+//   shuffle_bench generate FOLDER [TOPICS] [SEED] [SHAPE]
+//                                                   a large bank; SHAPE "mixed" (default): topics
+//                                                   of 1 to 10 files, "one": one file each,
+//                                                   "ten": ten files each
 //   shuffle_bench shuffle FOLDER                    one whole shuffler run on the real disk layer,
 //                                                   without a terminal; prints its seconds
 //   shuffle_bench copy FROM TO                      every file of FROM written to TO with one
@@ -81,12 +84,14 @@ bank::question_record question(std::mt19937& g, int k, int p, int i) {
   return q;
 }
 
-int generate(const fs::path& folder, int topics, unsigned seed) {
+int generate(const fs::path& folder, int topics, unsigned seed, const std::string& shape) {
+  if (shape != "mixed" && shape != "one" && shape != "ten") die("no bank shape " + shape);
   fs::create_directories(folder);
   std::mt19937 g(seed);
   std::string index = bank::format_record({"", std::to_string(topics), ""});
   for (int k = 1; k <= topics; ++k) {
-    const int files = 1 + static_cast<int>(g() % 10);
+    const int drawn = 1 + static_cast<int>(g() % 10);
+    const int files = shape == "one" ? 1 : shape == "ten" ? 10 : drawn;
     index += bank::format_record({std::string("Generated topic ").append(std::to_string(k)),
                                   std::to_string(k), shuffler::count_field_of(files)});
     for (int p = 1; p <= files; ++p) {
@@ -104,16 +109,7 @@ int generate(const fs::path& folder, int topics, unsigned seed) {
   return 0;
 }
 
-class fixed_random final : public console::random_source {
- public:
-  explicit fixed_random(unsigned seed) : engine_(seed) {}
-  console::number next() override {
-    return static_cast<console::number>(engine_() >> 8) * (1.0f / 16777216.0f);
-  }
-
- private:
-  std::mt19937 engine_;
-};
+using fixed_random = console::seeded_random;
 
 double seconds_since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -156,13 +152,15 @@ int copy(const fs::path& from, const fs::path& to) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args[0] == "generate")
+  if (args.size() >= 2 && args.size() <= 5 && args[0] == "generate")
     return generate(args[1], args.size() > 2 ? std::stoi(args[2]) : 100,
-                    args.size() > 3 ? static_cast<unsigned>(std::stoul(args[3])) : 2024u);
+                    args.size() > 3 ? static_cast<unsigned>(std::stoul(args[3])) : 2024u,
+                    args.size() > 4 ? args[4] : "mixed");
   if (args.size() == 2 && args[0] == "shuffle") return shuffle(args[1]);
   if (args.size() == 3 && args[0] == "copy") return copy(args[1], args[2]);
   std::fprintf(
       stderr,
-      "usage: shuffle_bench generate FOLDER [TOPICS] [SEED] | shuffle FOLDER | copy FROM TO\n");
+      "usage: shuffle_bench generate FOLDER [TOPICS] [SEED] [mixed|one|ten] | shuffle FOLDER | "
+      "copy FROM TO\n");
   return 2;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Benchmark, not a test: shuffle on a large generated bank (100 topics of 1 to 10 files) against
-# copying the same files with one write and one fsync each. Prints the machine and a Markdown
-# table; the goal is a shuffle within 3 times the copy.
+# Benchmark, not a test: shuffle on large generated banks of 100 topics against copying the same
+# files with one write and one fsync each. Prints the machine and a Markdown table per bank shape;
+# the goal is a shuffle within 2 times the copy for every shape.
 #
 #   bench/shuffle_bench.sh [build-dir]       default build-bench (RelWithDebInfo when new)
+#   SHAPES="..."    the banks, default "one ten mixed": topics of one file each, of ten files
+#                   each, and of 1 to 10 files
 #   RUNS=n          runs of each, default 5; the table gives each and the median
 #   BENCH_DIR=dir   where the banks are made, default inside the build folder: a real disk,
 #                   since on a memory file system a flush costs nothing
@@ -69,34 +71,45 @@ fresh() {
   sync
 }
 
-"$tool" generate "$work/original" 100 2024
-files=$(find "$work/original" -type f | wc -l)
-bytes=$(du -sb "$work/original" | cut -f1)
-questions=$(python3 "$repo/tests/shuffle_terminal_records.py" "$work/original" | wc -l)
-python3 "$repo/tests/shuffle_terminal_records.py" "$work/original" >"$work/questions.before"
-
-: >"$work/results"
-for ((i = 1; i <= runs; i++)); do
-  fresh
-  engine=$("$tool" shuffle "$work/run")
-  if ((i == 1)); then
-    python3 "$repo/tests/shuffle_terminal_records.py" "$work/run" | cmp -s - "$work/questions.before" ||
-      { echo "the shuffled bank does not hold the same questions" >&2; exit 1; }
-    after_files=$(find "$work/run" -type f | wc -l)
-  fi
-  copy=$("$tool" copy "$work/original" "$work/copy")
-  fresh
-  real=$(program_run "$work/run")
-  echo "$i $engine $real $copy" >>"$work/results"
-done
-
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(uname -sr); build $(basename "$build") ($(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")); $(date -u +%F)"
-echo "Bank: $files files, $bytes bytes, $questions questions ($after_files files after a shuffle); folder on $(df -T "$work" | awk 'NR == 2 { print $2 }')"
-echo
-echo "| run | shuffle, engine (s) | shuffle, program (s) | copy, fsync per file (s) | engine / copy | program / copy |"
-echo "|----:|--------------------:|---------------------:|-------------------------:|--------------:|---------------:|"
-awk '{ printf "| %s | %.3f | %.3f | %.3f | %.2f | %.2f |\n", $1, $2, $3, $4, $2 / $4, $3 / $4 }' "$work/results"
+
 median() { cut -d' ' -f"$1" "$work/results" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-awk -v e="$(median 2)" -v p="$(median 3)" -v c="$(median 4)" \
-  'BEGIN { printf "| median | %.3f | %.3f | %.3f | %.2f | %.2f |\n", e, p, c, e / c, p / c }'
+
+bench_shape() {
+  local shape=$1 files bytes questions after_files engine copy real i
+  rm -rf "$work/original"
+  "$tool" generate "$work/original" 100 2024 "$shape"
+  files=$(find "$work/original" -type f | wc -l)
+  bytes=$(du -sb "$work/original" | cut -f1)
+  python3 "$repo/tests/shuffle_terminal_records.py" "$work/original" >"$work/questions.before"
+  questions=$(wc -l <"$work/questions.before")
+
+  : >"$work/results"
+  for ((i = 1; i <= runs; i++)); do
+    fresh
+    engine=$("$tool" shuffle "$work/run")
+    if ((i == 1)); then
+      python3 "$repo/tests/shuffle_terminal_records.py" "$work/run" | cmp -s - "$work/questions.before" ||
+        { echo "the shuffled bank does not hold the same questions" >&2; exit 1; }
+      after_files=$(find "$work/run" -type f | wc -l)
+    fi
+    copy=$("$tool" copy "$work/original" "$work/copy")
+    fresh
+    real=$(program_run "$work/run")
+    echo "$i $engine $real $copy" | awk '{ print $0, $2 / $4, $3 / $4 }' >>"$work/results"
+  done
+
+  echo
+  echo "Bank \"$shape\": $files files, $bytes bytes, $questions questions ($after_files files after a shuffle); folder on $(df -T "$work" | awk 'NR == 2 { print $2 }')"
+  echo
+  echo "| run | shuffle, engine (s) | shuffle, program (s) | copy, fsync per file (s) | engine / copy | program / copy |"
+  echo "|----:|--------------------:|---------------------:|-------------------------:|--------------:|---------------:|"
+  awk '{ printf "| %s | %.3f | %.3f | %.3f | %.2f | %.2f |\n", $1, $2, $3, $4, $2 / $4, $3 / $4 }' "$work/results"
+  # The ratios of the median row are the medians of the runs' ratios: each run's shuffle and copy
+  # are taken close together, so a busy machine weighs on both alike.
+  awk -v e="$(median 2)" -v p="$(median 3)" -v c="$(median 4)" -v re="$(median 5)" -v rp="$(median 6)" \
+    'BEGIN { printf "| median | %.3f | %.3f | %.3f | %.2f | %.2f |\n", e, p, c, re, rp }'
+}
+
+for shape in ${SHAPES:-one ten mixed}; do bench_shape "$shape"; done

@@ -9,11 +9,21 @@ std::string console_base::wait_key() {
   }
 }
 
+void console_base::restore_cells(const screen_model& saved) {
+  for (int r = 1; r <= screen_rows; ++r) {
+    for (int c = 1; c <= screen_columns; ++c) {
+      if (!(screen_.at(r, c) == saved.at(r, c))) screen_.put_cell(r, c, saved.at(r, c));
+    }
+  }
+}
+
 namespace {
 
 constexpr std::size_t line_limit = 255;
 
-bool printable(unsigned char b) { return b >= 32 && b != 127; }
+bool printable(unsigned char b) {
+  return b >= 32 && b != 127;
+}
 
 }  // namespace
 
@@ -53,10 +63,14 @@ std::string console_base::read_line() {
     const auto b = static_cast<unsigned char>(k[0]);
     if (k.size() == 2 && b == 0) {
       const auto scan = static_cast<unsigned char>(k[1]);
-      if (scan == keys::scan_left && pos > 0) --pos;
-      else if (scan == keys::scan_right && pos < line.size()) ++pos;
-      else if (scan == keys::scan_home) pos = 0;
-      else if (scan == keys::scan_end) pos = line.size();
+      if (scan == keys::scan_left && pos > 0)
+        --pos;
+      else if (scan == keys::scan_right && pos < line.size())
+        ++pos;
+      else if (scan == keys::scan_home)
+        pos = 0;
+      else if (scan == keys::scan_end)
+        pos = line.size();
       else if (scan == keys::scan_delete && pos < line.size()) {
         line.erase(pos, 1);
         redraw(pos);

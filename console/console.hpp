@@ -12,15 +12,29 @@ namespace console {
 
 // Key texts as the programs see them: one byte, or byte 0 and a PC scan code.
 namespace keys {
-constexpr unsigned char enter = 13;
 constexpr unsigned char backspace = 8;
-constexpr unsigned char escape = 27;
+constexpr unsigned char tab = 9;
+constexpr unsigned char enter = 13;
 constexpr unsigned char ctrl_s = 19;
+constexpr unsigned char escape = 27;
+constexpr unsigned char backquote = 96;
+// Scan codes that follow byte 0.
+constexpr unsigned char scan_back_tab = 15;
+constexpr unsigned char scan_f1 = 59;  // F1 to F10 are 59 to 68
+constexpr unsigned char scan_f10 = 68;
 constexpr unsigned char scan_home = 71, scan_up = 72, scan_page_up = 73, scan_left = 75,
                         scan_right = 77, scan_end = 79, scan_down = 80, scan_page_down = 81,
-                        scan_insert = 82, scan_delete = 83, scan_f1 = 59, scan_f10 = 68,
-                        scan_f11 = 133, scan_f12 = 134;
-inline std::string extended(unsigned char scan) { return std::string{'\0', static_cast<char>(scan)}; }
+                        scan_insert = 82, scan_delete = 83;
+constexpr unsigned char scan_f11 = 133, scan_f12 = 134;
+constexpr unsigned char scan_f(int n) {  // F1 to F10
+  return static_cast<unsigned char>(scan_f1 + n - 1);
+}
+inline std::string extended(unsigned char scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+inline bool is(std::string_view key, unsigned char byte) {
+  return key.size() == 1 && static_cast<unsigned char>(key[0]) == byte;
+}
 }  // namespace keys
 
 class console_base {
@@ -45,6 +59,9 @@ class console_base {
     for (const char b : bytes) screen_.put_glyph(static_cast<unsigned char>(b));
   }
   void function_key_line_off() { screen_.function_key_line_off(); }
+  // Puts back every cell that differs from a saved screen, leaving cursor and colours alone:
+  // undoes what an echo wrote, even where it scrolled the screen.
+  void restore_cells(const screen_model& saved);
 
   // Never waits: an empty text when no key is waiting.
   std::string read_key() { return next_key(false); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 namespace console {
 
@@ -8,7 +9,16 @@ namespace console {
 // 255 show as a blank and a no-break space.
 char32_t cp437_glyph(unsigned char byte);
 
+// The UTF-8 bytes of a code point.
+std::string utf8_of(char32_t cp);
+
 // The byte whose glyph is the code point, for typed text; nullopt when code page 437 has none.
 std::optional<unsigned char> cp437_from_unicode(char32_t cp);
 
 }  // namespace console
+
+namespace console::glyphs {
+// Code page 437 bytes the screens draw with.
+constexpr char shade = static_cast<char>(178);
+constexpr char middle_dot = static_cast<char>(250);
+}  // namespace console::glyphs

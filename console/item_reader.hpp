@@ -1,5 +1,5 @@
 #pragma once
-// Text files item by item, the way the bank files are read, and the plain sequential writer.
+// Text files item by item, the way the bank files are read.
 #include <string>
 #include <string_view>
 

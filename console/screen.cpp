@@ -4,7 +4,9 @@
 
 namespace console {
 
-screen_model::screen_model() { clear_screen(); }
+screen_model::screen_model() {
+  clear_screen();
+}
 
 void screen_model::clear_screen() {
   const cell blank{' ', static_cast<std::uint8_t>(foreground_),

@@ -36,6 +36,11 @@ class screen_model {
   void put_byte(unsigned char b);
   // Writes the byte's glyph even where the byte is a control, for showing the code page.
   void put_glyph(unsigned char b) { write_glyph(b); }
+  // Puts one cell back as it was saved: no cursor move, no scrolling, whatever the place.
+  void put_cell(int row, int column, const cell& c) {
+    cells_[index(row, column)] = c;
+    ++generation_;
+  }
   // Scrolls the half-open row range [top, bottom) up by one and blanks the last row.
   void scroll_up(int top, int bottom);
 

@@ -23,26 +23,6 @@ std::string scripted_console::next_key(bool block) {
   return k;
 }
 
-std::string utf8_of(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
-}
-
 std::string scripted_console::row_text(int row) const {
   std::string bytes = screen_.row_bytes(row);
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
@@ -81,6 +61,12 @@ number scripted_random::next() {
   const number r = draws_.front();
   draws_.pop_front();
   return r;
+}
+
+number seeded_random::next() {
+  if (limit_ != 0 && ++used_ > limit_)
+    throw std::runtime_error("more than " + std::to_string(limit_) + " draws");
+  return unit_from_bits(static_cast<std::uint32_t>(engine_()));
 }
 
 }  // namespace console

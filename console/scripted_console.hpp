@@ -1,6 +1,8 @@
 #pragma once
 // A console for tests and fuzzing: keys come from a script, tones and the screen are recorded.
+#include <cstdint>
 #include <deque>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ struct tone {
 // message instead of hanging.
 class script_exhausted : public std::runtime_error {
  public:
-  script_exhausted() : std::runtime_error("the key script ran out while the program waited for a key") {}
+  script_exhausted()
+      : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
 class scripted_console final : public console_base {
@@ -45,8 +48,8 @@ class scripted_console final : public console_base {
   // The screen as 25 UTF-8 lines, trailing blanks kept, joined with '\n'.
   std::string text_dump() const;
   std::string row_text(int row) const;  // one row, UTF-8, trailing blanks removed
-  // One row of attributes: for each cell a foreground hex digit (blink as a trailing '+' is
-  // not shown here) and a background hex digit, "fb" pairs.
+  // One row of attributes: for each cell two digits of base 32, the foreground (0-31, so the
+  // blinking colours 16-31 show as g-v) and the background (0-15).
   std::string attribute_row(int row) const;
 
  protected:
@@ -59,6 +62,20 @@ class scripted_console final : public console_base {
   int key_waits_ = 0;
 };
 
+// A fixed stream of draws from a seed, the same on every run and machine. With a limit, a run
+// that draws more than that fails instead of searching for ever.
+class seeded_random : public random_source {
+ public:
+  explicit seeded_random(std::uint32_t seed, std::size_t limit = 0)
+      : engine_(seed), limit_(limit) {}
+  number next() override;
+
+ private:
+  std::mt19937 engine_;
+  std::size_t limit_;
+  std::size_t used_ = 0;
+};
+
 // Draws from a fixed list; running out is a test failure, not a hang.
 class scripted_random final : public random_source {
  public:
@@ -66,7 +83,10 @@ class scripted_random final : public random_source {
   scripted_random(std::initializer_list<number> draws) : draws_(draws) {}
   void add(number r) { draws_.push_back(r); }
   // When set, draws past the end of the script return this value instead of failing.
-  void set_fallback(number r) { fallback_ = r; has_fallback_ = true; }
+  void set_fallback(number r) {
+    fallback_ = r;
+    has_fallback_ = true;
+  }
   number next() override;
   std::size_t used() const { return used_; }
   std::size_t left() const { return draws_.size(); }
@@ -77,7 +97,5 @@ class scripted_random final : public random_source {
   bool has_fallback_ = false;
   std::size_t used_ = 0;
 };
-
-std::string utf8_of(char32_t cp);
 
 }  // namespace console

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "console/scripted_console.hpp"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 //   same on 8- and 16-colour terminals.
 // - Foregrounds 16-31 blink.
 // - A glyph whose colour equals its background (black on black) is invisible anyway and is drawn
-//   as a blank with a common foreground, which saves colour pairs on small terminals.
+//   as a blank with a common foreground, so a change of its hidden colour sends nothing.
 #include <array>
 #include <cstdint>
 #include <cstring>

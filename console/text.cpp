@@ -33,7 +33,9 @@ int to_int(number x) {
   return static_cast<int>(r);
 }
 
-number floor_of(number x) { return std::floor(x); }
+number floor_of(number x) {
+  return std::floor(x);
+}
 
 std::string number_text(number x) {
   std::string sign = (x < 0) ? "-" : " ";
@@ -173,7 +175,9 @@ std::string mid(std::string_view s, number start, number len) {
   return std::string(s.substr(b, k));
 }
 
-number length(std::string_view s) { return static_cast<number>(s.size()); }
+number length(std::string_view s) {
+  return static_cast<number>(s.size());
+}
 
 std::string char_of(number code) {
   const int c = to_int(code);

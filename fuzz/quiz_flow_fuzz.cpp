@@ -61,7 +61,7 @@ void add_draws(console::scripted_random& rng, std::string_view draws) {
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    rng.add(static_cast<console::number>(x >> 8) / 16777216.0f);
+    rng.add(console::unit_from_bits(x));
   }
 }
 

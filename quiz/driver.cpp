@@ -1,8 +1,14 @@
+#include "quiz/driver.hpp"
+
 #include <cctype>
 
 #include "bank/bank.hpp"
+#include "console/cp437.hpp"
 #include "console/error.hpp"
-#include "quiz/operations.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -26,8 +32,6 @@ step run_step(quiz_state& s, step st) {
       return show_question(s);
     case step::print_question_header:
       return print_question_header(s);
-    case step::dispatch_question:
-      return dispatch_question(s);
     case step::ask_true_false:
       return ask_true_false(s);
     case step::ask_choice_question:
@@ -68,23 +72,28 @@ bool title_starts_with(std::string_view title, char letter) {
                                  std::toupper(static_cast<unsigned char>(letter));
 }
 
+// The one cause that leaves the file table without a first entry, named for the student.
+std::string no_files_reason(const bank::subject_index& index, const std::string& bank_name,
+                            int topics) {
+  const std::string name = bank::index_file_name(bank_name);
+  if (!index.exists()) return "No subject index " + name + " in this folder.";
+  if (topics < 1) return "The subject index " + name + " lists no topics.";
+  if (index.record_count() < 2)
+    return "The subject index " + name + " ends before its first topic.";
+  return "The first topic in " + name + " has the file count \"" + index.read_record(2).count +
+         "\", which is not a number.";
+}
+
+// The installed sample bank, from the install rule of the build.
+std::string installed_sample_bank(const quiz_state& s) {
+  return s.sample_bank_folder.empty() ? std::string(QUIZ_SAMPLE_BANK_DIR) : s.sample_bank_folder;
+}
+
 }  // namespace
 
 int run_quiz(quiz_state& s) {
-  step st = step::start_program;
-  while (st != step::finished) {
-    try {
-      st = run_step(s, st);
-    } catch (const continue_with& c) {
-      st = c.next;
-    } catch (const console::program_error& e) {
-      // A failure inside the error exit itself must not loop: end at once.
-      if (st == step::error_exit || st == step::end_program) return 1;
-      s.error_reason = e.what();
-      st = step::error_exit;
-    }
-  }
-  return s.error_reason.empty() ? 0 : 1;
+  run_steps(s, step::start_program, [](step) { return false; });
+  return s.error_reason.empty() ? s.exit_status : 1;
 }
 
 step start_program(quiz_state& s) {
@@ -94,7 +103,7 @@ step start_program(quiz_state& s) {
   s.score_total = 0;
   s.score_maximum = 0;
   s.questions_done = 0;
-  s.sound_on = 0;
+  s.sound_on = false;
   s.background_colour = 7;
   s.menu_colour = s.rng.draw(5, 2);
   s.bank_name = "TALVO";
@@ -113,12 +122,13 @@ void build_file_table(quiz_state& s) {
   int entry = 0;
   // The quiz only reads the bank: a missing index reads as no topics and is not created.
   const auto index = bank::subject_index::load(s.bank_folder, s.bank_name);
-  s.index_found = index.exists();
   const number topics = number_value(index.read_record(1).number);
+  s.no_files_reason = no_files_reason(index, s.bank_name, static_cast<int>(topics));
   for (int i = 1; i <= static_cast<int>(topics); ++i) {
     ++entry;
     if (entry > max_files)
       throw console::program_error("the subject index lists more than 250 question files");
+    s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
     const auto rec = index.read_record(static_cast<std::size_t>(i) + 1);
     const number v = number_value(rec.number);
     const std::string nt = number_text(v);
@@ -133,6 +143,7 @@ void build_file_table(quiz_state& s) {
       s.question_file_names[static_cast<std::size_t>(entry)] =
           bank::question_file_name(s.bank_name, topic_text, part);
       s.question_file_titles[static_cast<std::size_t>(entry)] = title;
+      s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
     };
     if (count == 1) {
       put("1");
@@ -156,14 +167,14 @@ void print_score_percent(quiz_state& s) {
 }
 
 void wrong_choice_tone(quiz_state& s) {
-  if (s.sound_on == 1)
+  if (s.sound_on)
     s.con.sound(
         static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))),
         4);
 }
 
 void beep(quiz_state& s, number frequency, number duration) {
-  if (s.sound_on == 1) s.con.sound(frequency, duration);
+  if (s.sound_on) s.con.sound(frequency, duration);
 }
 
 step error_exit(quiz_state& s) {
@@ -185,18 +196,19 @@ step end_program(quiz_state& s) {
 step return_to_menu(quiz_state& s) {
   if (s.menu_colour == s.background_colour) s.menu_colour = 0;
   if (s.question_file_names[1].empty()) {
-    s.question_mode = "NO TS";
+    s.question_mode = question_mode_kind::no_ts;
     s.con.clear_screen();
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
-    const std::string index_name = bank::index_file_name(s.bank_name);
-    s.con.print_text(s.index_found
-                         ? " The subject index " + index_name + " lists no question files."
-                         : " No subject index " + index_name + " in this folder.",
-                     true);
+    s.con.print_text(" " + s.no_files_reason, true);
+    s.wrap_text = "[02 The sample bank is installed in " + installed_sample_bank(s) +
+                  "; copy it to a folder of your own and start quiz there.";
+    print_wrapped(s);
+    s.con.print_text("", true);
+    s.exit_status = 1;
     return step::end_program;
   }
-  s.question_mode = "NULL";
+  s.question_mode = question_mode_kind::null;
   if (s.score_maximum != 0) {
     s.text_colour = 7;
     normalise_colours(s);
@@ -211,7 +223,7 @@ step show_title_and_menu(quiz_state& s) {
   auto& c = s.con;
   c.print_text(s.three_line_breaks);
   c.print_text(s.three_line_breaks, true);
-  const std::string bar(39, static_cast<char>(178));
+  const std::string bar(39, console::glyphs::shade);
   c.print_text(bar, true);
   c.print_text("   BIOCHEMISTRY DRILL - practice questions", true);
   c.print_text("   Questions read from the bank in this folder", true);
@@ -234,7 +246,7 @@ step show_title_and_menu(quiz_state& s) {
       s.menu_choice = k;
       return step::start_quiz;
     }
-    if (ch == 27) return step::show_summary;
+    if (static_cast<unsigned char>(ch) == console::keys::escape) return step::show_summary;
     if (up == 'R') {
       s.menu_choice = "4";
       return step::start_quiz;
@@ -244,10 +256,27 @@ step show_title_and_menu(quiz_state& s) {
 
 // The quiz loop.
 
+namespace {
+
+// A file-table entry without a usable name (its topic's file count is no number) fails when it
+// is picked; the reason names the entry and the index record behind it.
+void check_picked_name(const quiz_state& s, std::size_t entry) {
+  try {
+    bank::check_file_name(s.question_file_name);
+  } catch (const console::program_error&) {
+    throw console::program_error("not a bank file name: \"" + s.question_file_name +
+                                 "\" (file-table entry " + std::to_string(entry) +
+                                 ", from index record " +
+                                 std::to_string(s.question_file_records[entry]) + ")");
+  }
+}
+
+}  // namespace
+
 step start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   c.print_text("Press ESC when you want to stop", true);
   s.quiz_length = 99;
   c.print_text(" The < and > keys will change background color", true);
@@ -277,16 +306,23 @@ step start_quiz(quiz_state& s) {
 
 step next_question(quiz_state& s) {
   ++s.question_number;
-  // A bank whose files hold no questions would be re-picked for ever; after this many
-  // rejections in a row the last pick stands (its empty slot then just uses up the number).
-  constexpr int max_rejections = 10000;
-  for (int tries = 1;; ++tries) {
+  // Every file that loads no question leaves the quiz's files, so however the bank is made a
+  // question reads each file of the quiz at most once before it is shown or the quiz ends; only
+  // short files are picked again, and each is taken at least one time in nine.
+  for (;;) {
+    if (s.quiz_files.empty()) {
+      s.con.print_text(">NO QUESTIONS IN THE FILES OF THIS QUIZ", true);
+      return step::return_to_menu;
+    }
     const int pick = s.rng.draw(static_cast<number>(s.quiz_files.size()), 1);
     const auto k = static_cast<std::size_t>(s.quiz_files[static_cast<std::size_t>(pick - 1)]);
     s.question_file_name = s.question_file_names[k];
     s.topic_title = s.question_file_titles[k];
     s.question_slot = s.rng.draw(static_cast<number>(s.loaded_question_count), 1);
-    if (load_question_file(s) || tries >= max_rejections) break;
+    check_picked_name(s, k);
+    if (load_question_file(s)) break;
+    if (s.loaded_question_count == 0)
+      s.quiz_files.erase(s.quiz_files.begin() + static_cast<std::ptrdiff_t>(pick - 1));
   }
   return step::show_question;
 }
@@ -307,7 +343,7 @@ step end_uncounted(quiz_state& s) {
 step check_quiz_length(quiz_state& s) {
   if (s.question_number < s.quiz_length) return step::next_question;
   if (s.questions_done == 0) return step::return_to_menu;
-  s.question_mode = "PICK S";
+  s.question_mode = question_mode_kind::pick_s;
   s.con.print_text("", true);
   s.con.print_text("", true);
   return step::return_to_menu;
@@ -315,11 +351,11 @@ step check_quiz_length(quiz_state& s) {
 
 step show_summary(quiz_state& s) {
   auto& c = s.con;
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(240, ' '));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(std::string(160, ' '));
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   if (s.questions_done < 2) c.print_text(">THANKS FOR LOOKING AT THIS PROGRAM", true);
   if (s.questions_done > 1) {
     c.print_text(">YOU REVIEWED");

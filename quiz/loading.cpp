@@ -1,9 +1,12 @@
+#include "quiz/loading.hpp"
+
 #include <algorithm>
 
 #include "bank/bank.hpp"
 #include "console/error.hpp"
 #include "console/item_reader.hpp"
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/questions/kinds.hpp"
 
 namespace quiz {
 
@@ -42,9 +45,23 @@ bool is_no_question(std::string_view t) {
 
 }  // namespace
 
+namespace {
+
+// Whether the file just read serves the question: a full file always; a short one by its share
+// of nine; one that loaded no question never, or a bank of such files would be re-read for ever.
+bool accept_loaded_file(quiz_state& s, bool short_file) {
+  if (!short_file) return true;
+  if (s.loaded_question_count == 0) return false;
+  const number r = s.rng.next();
+  return r <= static_cast<number>(s.loaded_question_count) / 9.0f;
+}
+
+}  // namespace
+
 bool load_question_file(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
-  console::item_reader in(console::read_file_bytes(path.string()));
+  // Messages name the file as the student sees it in the folder, without "./" in front.
+  console::item_reader in(console::read_file_bytes(path.lexically_normal().string()));
   s.loaded_question_count = 10;
   const auto read = [&](std::string& into) {
     try {
@@ -75,10 +92,7 @@ bool load_question_file(quiz_state& s) {
     }
     read(slot.slot_answer);
   }
-  if (short_file) {
-    const number r = s.rng.next();
-    if (!(r <= static_cast<number>(s.loaded_question_count) / 9.0f)) return false;
-  }
+  if (!accept_loaded_file(s, short_file)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);
@@ -137,7 +151,7 @@ step dispatch_question(quiz_state& s) {
   if (type == "MATCHING" || type == "HANGMAN") return step::end_of_unasked_question;
   if (type == "LIST") return step::ask_list_question;
   if (type == "PAGE") {
-    s.question_mode = "PAGE";
+    s.question_mode = question_mode_kind::page;
     s.fill_in_prompt = "YES";
     return step::ask_typed_question;
   }
@@ -186,14 +200,15 @@ void print_sentence(quiz_state& s) {
   print_wrapped(s);
 }
 
-std::string convert_letter_case(std::string_view text, int direction, int all_letters) {
+std::string convert_letter_case(std::string_view text, letter_case to, case_scope scope) {
   std::string r(text);
+  const int direction = to == letter_case::to_lower ? 1 : -1;
   const char lo = direction > 0 ? 'A' : 'a';
   const char hi = direction > 0 ? 'Z' : 'z';
   const auto convert = [&](char& ch) {
     if (ch >= lo && ch <= hi) ch = static_cast<char>(ch + 32 * direction);
   };
-  if (all_letters == 1) {
+  if (scope == case_scope::all_letters) {
     for (char& ch : r) convert(ch);
   } else {
     // The opening letter of a sentence: leading quotes, brackets and blanks are passed over;
@@ -210,7 +225,7 @@ std::string convert_letter_case(std::string_view text, int direction, int all_le
 }
 
 std::string upper_case(std::string_view text) {
-  return convert_letter_case(text, -1, 1);
+  return convert_letter_case(text, letter_case::to_upper, case_scope::all_letters);
 }
 
 }  // namespace quiz

@@ -2,7 +2,7 @@
 
 #include "console/random.hpp"
 #include "console/terminal_console.hpp"
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
 
 // The quiz on the real terminal, with the bank in the current folder.
 int main() {

@@ -24,7 +24,6 @@ enum class step {
   next_question,
   show_question,
   print_question_header,
-  dispatch_question,
   ask_true_false,
   ask_choice_question,
   ask_list_question,
@@ -45,6 +44,26 @@ enum class step {
 struct continue_with {
   step next;
 };
+
+// What kind of moment of the quiz this is, where a key or a question needs to know it.
+enum class question_mode_kind {
+  null,     // between questions, or an ordinary question
+  page,     // a fill-in passage is being asked
+  permute,  // a generated statement question: its choices keep their order
+  pick_s,   // the quiz just ended: ESC is not a way out of the answer-key wait
+  no_ts,    // the bank has no question files
+};
+
+// Which keys end the answer-key wait. A count of two or more choices is a mode of its own: the
+// digits 1 to that count (choice_keys).
+enum class key_mode_kind : int {
+  true_false = -1,
+  any_key = 0,
+  enter = 1,
+};
+constexpr key_mode_kind choice_keys(int choice_count) {
+  return static_cast<key_mode_kind>(choice_count);
+}
 
 struct question_slot_data {
   std::string slot_type;
@@ -68,14 +87,20 @@ struct quiz_state {
   std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
   std::array<std::string, max_files + 1> question_file_titles;
   int question_file_count = 0;
-  bool index_found = false;  // for the message when the bank has no question files
+  std::array<int, max_files + 1> question_file_records{};  // the index record of each entry
+  // Why the file table has no first entry, for the line under " DATA FILES NOT PRESENT".
+  std::string no_files_reason;
+  // Where the sample bank was installed; empty for the folder chosen at build time.
+  std::string sample_bank_folder;
+  int exit_status = 0;  // a run that could do nothing is not a success
 
   // The quiz.
   std::string menu_choice;
-  std::string question_mode;
+  question_mode_kind question_mode = question_mode_kind::null;
   int question_number = 0;
   int quiz_length = 0;
-  std::vector<int> quiz_files;  // file-table entries a quiz draws from
+  // File-table entries a quiz draws from; a file that loads no question leaves it.
+  std::vector<int> quiz_files;
   std::string question_file_name;
   std::string topic_title;
   std::array<question_slot_data, 11> question_set;  // 1 to 10
@@ -95,7 +120,7 @@ struct quiz_state {
   number score_total = 0;
   number score_maximum = 0;
   int questions_done = 0;
-  int sound_on = 0;
+  bool sound_on = false;
   int background_colour = 7;
   int text_colour = 6;
   int separator_colour = 0;
@@ -103,7 +128,7 @@ struct quiz_state {
   std::string three_line_breaks = std::string(3, '\r');
 
   // Answer-key wait.
-  int key_mode = 0;
+  key_mode_kind key_mode = key_mode_kind::any_key;
   std::string answer_key;
 
   // Choice questions.
@@ -116,9 +141,7 @@ struct quiz_state {
   // Typed questions.
   std::array<std::string, 21> passage_lines;  // 1 to 20
   int passage_line_count = 0;
-  bool list_mode = false;
   int indent_style = 0;
-  int line_width = 0;
   int blank_line = 0;
   int blank_column = 0;
   std::string answer_text;

@@ -9,9 +9,8 @@ namespace shuffler {
 
 using console::number_value;
 
-const char* const support_line = "For help see the manual page shuffle(6) and docs/bank-format.md";
-
-namespace {
+// The authors' guide as installed beside the programs.
+const char* const support_line = "For help see shuffle(6) and " QUIZ_DOC_DIR "/bank-format.md";
 
 step run_step(shuffle_state& s, step st) {
   switch (st) {
@@ -53,6 +52,8 @@ step run_step(shuffle_state& s, step st) {
   return step::finished;
 }
 
+namespace {
+
 std::string trimmed_number(std::string field) {
   while (!field.empty() && field.back() == ' ') field.pop_back();
   return field;
@@ -67,11 +68,6 @@ std::string shown(std::string_view field) {
     out += (b < 32 || b == 127) ? '?' : c;
   }
   return out;
-}
-
-std::string index_bytes(shuffle_state& s) {
-  if (s.index_name.empty()) return {};
-  return s.files.read(index_path(s));
 }
 
 // The index record of topic k, checked: its number field becomes file names, so it must be the
@@ -101,19 +97,7 @@ bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int 
 }  // namespace
 
 int run_shuffle(shuffle_state& s) {
-  step st = step::start_program;
-  while (st != step::finished) {
-    try {
-      st = run_step(s, st);
-    } catch (const console::program_error& e) {
-      if (st == step::error_report) return 1;
-      s.error_reason = e.what();
-      if (s.journal_written)
-        s.error_reason +=
-            "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
-      st = step::error_report;
-    }
-  }
+  run_steps(s, step::start_program, [](step) { return false; });
   return s.error_reason.empty() ? 0 : 1;
 }
 
@@ -132,12 +116,15 @@ void clear_slots(shuffle_state& s) {
 step start_program(shuffle_state& s) {
   // The generator was seeded from the time of day when it was made.
   auto& c = s.con;
-  s.run_mode = "NULL";
+  s.run_mode = run_mode_kind::null;
   c.clear_screen();
   c.set_colour(7, 1);
   c.function_key_line_off();
   clear_slots(s);
   c.print_text("***** Let's do the VEXIL Shuffle *****", true);
+  // Two runs in one folder would act on each other's temporary files and journal: the second
+  // stops here, before it touches anything.
+  s.files.lock_folder(s.bank_folder);
   // A run that was killed half way through a rewrite is finished before the bank is read.
   rewrite_commit(s.files, s.bank_folder, s.bank_name).recover();
 
@@ -145,7 +132,8 @@ step start_program(shuffle_state& s) {
   const std::string name = bank::index_file_name(s.bank_name);
   const std::string found = find_name(s.files, s.bank_folder, name);
   s.index_name = s.files.exists(s.bank_folder / found) ? found : std::string();
-  const std::string bytes = index_bytes(s);
+  s.index_bytes = s.index_name.empty() ? std::string() : s.files.read(index_path(s));
+  const std::string& bytes = s.index_bytes;
   s.topic_count = number_value(bank::parse_record(bytes).number);
   // Every topic record is checked before any topic is read, so a faulty index writes nothing.
   for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k) topic_record(s, bytes, k);
@@ -154,7 +142,7 @@ step start_program(shuffle_state& s) {
   if (s.topic_count == 1) {
     s.topic_record = topic_record(s, bytes, 1);
     s.topic_record_number = 2;
-    s.run_mode = "ONLY ONE";
+    s.run_mode = run_mode_kind::only_one;
     return step::take_topic_record;
   }
   return step::next_topic;
@@ -164,8 +152,9 @@ step next_topic(shuffle_state& s) {
   s.con.locate(5, 1);
   ++s.topic_cursor;
   if (static_cast<number>(s.topic_cursor) > s.topic_count) return step::finish;
-  // Read afresh: a topic listed twice (a one-topic index) sees its own correction.
-  s.topic_record = topic_record(s, index_bytes(s), s.topic_cursor);
+  // The run's own copy holds its corrections, so a topic walked twice (a one-topic index) sees
+  // its new file count.
+  s.topic_record = topic_record(s, s.index_bytes, s.topic_cursor);
   s.topic_record_number = s.topic_cursor + 1;
   return step::take_topic_record;
 }
@@ -175,8 +164,9 @@ step take_topic_record(shuffle_state& s) {
   s.topic_number_text = trimmed_number(s.topic_record.number);
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
   s.topic_file_names.clear();
+  s.topic_file_modes.clear();
   s.part_number_text = "1";
-  if (s.file_count_text != "1") s.run_mode = "SHUFFLE";
+  if (s.file_count_text != "1") s.run_mode = run_mode_kind::shuffle;
   return step::read_question_file;
 }
 
@@ -190,7 +180,7 @@ step read_question_file(shuffle_state& s) {
   s.con.print_text("\r");
   s.con.print_text(name);
   s.con.print_text(" ");
-  if (s.run_mode == "ONLY ONE") s.con.print_text(" IS THE ONLY ONE AVAILABLE", true);
+  if (s.run_mode == run_mode_kind::only_one) s.con.print_text(" IS THE ONLY ONE AVAILABLE", true);
 
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
@@ -264,8 +254,8 @@ void check_slot(shuffle_state& s, int i) {
 
 step collect_slots(shuffle_state& s) {
   // The preliminary pass of a one-topic index only shows the file and its checks.
-  if (s.run_mode == "ONLY ONE") {
-    s.run_mode = "NULL";
+  if (s.run_mode == run_mode_kind::only_one) {
+    s.run_mode = run_mode_kind::null;
     return step::shuffle_entries;
   }
   for (int i = 1; i <= slot_count; ++i) {

@@ -70,6 +70,18 @@ std::vector<std::string> disk_files::names(const fs::path& folder) {
   return out;
 }
 
+void disk_files::lock_folder(const fs::path& folder) {
+  if (!lock_.take(folder)) throw console::program_error("Another shuffle is working on this bank.");
+}
+
+void disk_files::write_with_mode(const fs::path& path, std::string_view bytes, unsigned mode) {
+  bank::write_file_synced(path, bytes, mode);
+}
+
+unsigned disk_files::check_writable(const fs::path& path) {
+  return bank::check_file_writable(path);
+}
+
 std::string find_name(bank_files& files, const fs::path& folder, std::string_view name) {
   bank::check_file_name(name);
   if (files.exists(folder / std::string(name))) return std::string(name);

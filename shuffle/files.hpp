@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank/durable.hpp"
 
 namespace shuffler {
 
@@ -33,6 +34,14 @@ class bank_files {
   virtual void sync_folder(const std::filesystem::path& folder) = 0;
   // Names of the entries of the folder.
   virtual std::vector<std::string> names(const std::filesystem::path& folder) = 0;
+  // Takes the folder's lock for as long as this object lives; raises program_error with the
+  // reason for the user when another run holds it.
+  virtual void lock_folder(const std::filesystem::path& folder) = 0;
+  // As write, the file getting exactly these permission bits.
+  virtual void write_with_mode(const std::filesystem::path& path, std::string_view bytes,
+                               unsigned mode) = 0;
+  // Raises program_error unless the file opens for writing; returns its permission bits.
+  virtual unsigned check_writable(const std::filesystem::path& path) = 0;
 };
 
 // The disk, through the bank layer's durable operations.
@@ -49,6 +58,13 @@ class disk_files : public bank_files {
   void check_record_writable(const std::filesystem::path& index, std::size_t n) override;
   void sync_folder(const std::filesystem::path& folder) override;
   std::vector<std::string> names(const std::filesystem::path& folder) override;
+  void lock_folder(const std::filesystem::path& folder) override;
+  void write_with_mode(const std::filesystem::path& path, std::string_view bytes,
+                       unsigned mode) override;
+  unsigned check_writable(const std::filesystem::path& path) override;
+
+ private:
+  bank::folder_lock lock_;
 };
 
 // The name under which a bank file stands in the folder: the exact name, otherwise the one entry

@@ -187,21 +187,28 @@ void rewrite_commit::confirm(const std::filesystem::path& path, const new_file& 
                                  journal_name(bank_name_) + " is kept");
 }
 
+std::filesystem::path rewrite_commit::temporary(const rewrite_journal& j, std::size_t i) const {
+  return at(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
+}
+
 void rewrite_commit::install_files(const rewrite_journal& j) {
   // The journal must be on the disk before the first old file is replaced.
   files_.sync_folder(folder_);
-  const auto temp = [&](std::size_t i) {
-    return at(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
-  };
   // Every new file is confirmed before the first rename, so a file that is not what the journal
   // says stops the rewrite with nothing moved.
   std::vector<bool> waiting(j.files.size());
   for (std::size_t i = 0; i < j.files.size(); ++i) {
-    waiting[i] = files_.exists(temp(i));
-    confirm(waiting[i] ? temp(i) : at(j.files[i].name), j.files[i]);
+    waiting[i] = files_.exists(temporary(j, i));
+    confirm(waiting[i] ? temporary(j, i) : at(j.files[i].name), j.files[i]);
   }
   for (std::size_t i = 0; i < j.files.size(); ++i)
-    if (waiting[i]) files_.rename(temp(i), at(j.files[i].name));
+    if (waiting[i]) files_.rename(temporary(j, i), at(j.files[i].name));
+}
+
+void rewrite_commit::install_written_files(const rewrite_journal& j) {
+  files_.sync_folder(folder_);
+  for (std::size_t i = 0; i < j.files.size(); ++i)
+    files_.rename(temporary(j, i), at(j.files[i].name));
 }
 
 bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
@@ -220,12 +227,20 @@ bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
   if (number != j.topic)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(m) +
                                  " no longer describes topic " + j.topic);
+  return correct_index(j, index, std::move(rec));
+}
+
+bank::index_record rewrite_commit::correct_index(const rewrite_journal& j,
+                                                 const std::filesystem::path& index,
+                                                 bank::index_record as_read) {
+  int topic = 0;
+  parse_unsigned(j.topic, topic);
   const std::string wanted = count_field_of(static_cast<int>(j.files.size()));
-  if (rec.count != wanted) {
-    rec.count = wanted;
-    files_.write_record(index, m, rec);
+  if (as_read.count != wanted) {
+    as_read.count = wanted;
+    files_.write_record(index, static_cast<std::size_t>(topic) + 1, as_read);
   }
-  return rec;
+  return as_read;
 }
 
 void rewrite_commit::erase_surplus_file(const std::string& name) {
@@ -252,7 +267,7 @@ std::optional<std::string> rewrite_commit::recover() {
     close_journal();
     files_.sync_folder(folder_);
     for (std::size_t i = 0; i < j.files.size(); ++i)
-      installed.insert(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
+      installed.insert(temporary(j, i).filename().string());
     finished = j.topic;
   }
   // Whatever else carries a temporary name belongs to a rewrite that never reached its commit

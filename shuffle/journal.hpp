@@ -63,11 +63,18 @@ class rewrite_commit {
   // place before, which its size and hash confirm. Nothing is renamed unless every file is
   // confirmed.
   void install_files(const rewrite_journal& j);
+  // The same for the files this very run has just written under its lock: they are what the
+  // journal says, so nothing is read back.
+  void install_written_files(const rewrite_journal& j);
   // Sets the topic's file count to the new count; returns the record as it now stands.
   bank::index_record correct_index(const rewrite_journal& j);
+  // The same from the topic's record as this run read it from the index.
+  bank::index_record correct_index(const rewrite_journal& j, const std::filesystem::path& index,
+                                   bank::index_record as_read);
   void erase_surplus_file(const std::string& name);
-  // Flushes the folder and removes the journal: the rewrite is over. The caller flushes the
-  // folder once more to make the removal last.
+  // Flushes the folder and removes the journal: the rewrite is over. A later flush makes the
+  // removal last; until then a journal that comes back after a crash names files already in
+  // place, which a start only confirms.
   void close_journal();
 
   // Finishes a journal left by a killed run and removes every temporary file that no journal
@@ -77,6 +84,7 @@ class rewrite_commit {
  private:
   std::filesystem::path at(std::string_view name) const { return folder_ / std::string(name); }
   void confirm(const std::filesystem::path& path, const new_file& f);
+  std::filesystem::path temporary(const rewrite_journal& j, std::size_t i) const;
 
   bank_files& files_;
   std::filesystem::path folder_;

@@ -3,12 +3,38 @@
 // the step that follows it.
 #include <string>
 
+#include "console/error.hpp"
+#include "console/steps.hpp"
 #include "shuffle/state.hpp"
 
 namespace shuffler {
 
-// The driver: runs steps from start_program until the program ends. Returns the exit status:
-// 0 after the closing line, 1 after the error report.
+// Runs one named step and returns the next.
+step run_step(shuffle_state& s, step st);
+
+// Runs steps from `from`, each naming the next, until the program has finished or stop_when is
+// true for the step about to run; returns that step. A failing operation or a fault goes on
+// with the error report.
+template <class stop_rule>
+step run_steps(shuffle_state& s, step from, stop_rule&& stop_when) {
+  const auto run = [&s](step st) { return run_step(s, st); };
+  const auto on_failure = [&s](step at, const console::program_error& e) {
+    // A failure inside the report itself ends the run at once.
+    if (at == step::error_report) {
+      if (s.error_reason.empty()) s.error_reason = e.what();
+      return step::finished;
+    }
+    s.error_reason = e.what();
+    if (s.journal_written)
+      s.error_reason +=
+          "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
+    return step::error_report;
+  };
+  return console::run_named_steps(from, step::finished, run, stop_when, on_failure);
+}
+
+// The whole run, from start-up until the program ends. Returns the exit status: 0 after the
+// closing line, 1 after the error report.
 int run_shuffle(shuffle_state& s);
 
 // Start-up, the topic walk and the reading of a topic.

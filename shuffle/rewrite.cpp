@@ -65,14 +65,14 @@ step rewrite_topic(shuffle_state& s) {
     for (int k = 1; k <= slot_count; ++k) {
       ++s.placed_count;
       if (s.placed_count > s.entry_count) {
-        s.run_mode = "DONE";
+        s.run_mode = run_mode_kind::done;
         break;
       }
       s.slot(k) = s.entry(s.placed_count);
     }
     for (int k = 1; k <= slot_count; ++k) file[static_cast<std::size_t>(k - 1)] = s.slot(k);
     s.new_files.push_back(bank::written_form(file));
-    if (s.placed_count == s.entry_count || s.run_mode == "DONE") break;
+    if (s.placed_count == s.entry_count || s.run_mode == run_mode_kind::done) break;
     ++part;
   }
   s.part_number_text = part_text(part);
@@ -84,34 +84,47 @@ step rewrite_topic(shuffle_state& s) {
   // the index is tried first.
   if (new_file_count(s) != s.topic_files)
     s.files.check_record_writable(index_path(s), static_cast<std::size_t>(s.topic_record_number));
+  // A question file the user may not write is not replaced or erased behind their back; the
+  // others pass their permission bits on to the files that replace them.
+  s.topic_file_modes.clear();
+  for (const auto& name : s.topic_file_names)
+    s.topic_file_modes.push_back(s.files.check_writable(s.bank_folder / name));
 
   rewrite_journal& j = s.journal;
   j = rewrite_journal{};
   j.topic = s.topic_number_text;
   j.old_count = s.topic_files;
   for (int p = 1; p <= new_file_count(s); ++p) {
-    const std::string& bytes = s.new_files[static_cast<std::size_t>(p - 1)];
+    const auto i = static_cast<std::size_t>(p - 1);
+    const std::string& bytes = s.new_files[i];
     const auto temp = s.bank_folder / temporary_name(s.bank_name, s.topic_number_text, p);
     s.temporaries.push_back(temp);
-    s.files.write(temp, bytes);
-    j.files.push_back(
-        {s.topic_file_names[static_cast<std::size_t>(p - 1)], bytes.size(), content_hash(bytes)});
+    s.files.write_with_mode(temp, bytes, s.topic_file_modes[i]);
+    j.files.push_back({s.topic_file_names[i], bytes.size(), content_hash(bytes)});
   }
   for (int p = s.topic_files; p > new_file_count(s); --p)
     j.surplus.push_back(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
-  // The new names must be on the disk before a journal names them.
-  s.files.sync_folder(s.bank_folder);
+  // The new names must be on the disk before a journal names them. A topic of one file needs
+  // no journal (see commit_rewrite).
+  if (s.topic_files > 1) s.files.sync_folder(s.bank_folder);
   return step::commit_rewrite;
 }
 
 step commit_rewrite(shuffle_state& s) {
+  if (s.topic_files == 1) {
+    // One file replaced by one file, the index unchanged: the rename alone is all or nothing.
+    // A crash before it leaves the old file and a temporary that the next start removes.
+    s.files.rename(s.temporaries.front(), s.bank_folder / s.topic_file_names.front());
+    s.temporaries.clear();
+    return step::repair_index;
+  }
   auto commit = commit_of(s);
   s.temporaries.push_back(s.bank_folder / journal_temporary_name(s.bank_name));
   commit.write_journal(s.journal);
   // The commit point: from here on the rewrite is finished, by this run or the next.
   s.journal_written = true;
   s.temporaries.clear();
-  commit.install_files(s.journal);
+  commit.install_written_files(s.journal);
   return step::repair_index;
 }
 
@@ -122,7 +135,9 @@ step repair_index(shuffle_state& s) {
   c.print_text(">Lost a file in the extraction process.  Adjusting ");
   c.print_text(s.bank_name);
   c.print_text(".LST to say:  ", true);
-  s.repaired_record = commit_of(s).correct_index(s.journal);
+  s.repaired_record = commit_of(s).correct_index(s.journal, index_path(s), s.topic_record);
+  s.index_bytes.replace(static_cast<std::size_t>(s.topic_record_number - 1) * bank::record_size,
+                        bank::record_size, bank::format_record(s.repaired_record));
   c.set_colour(8, 7);
   c.print_text("     ");
   c.print_text(console::left(s.repaired_record.title, 25));
@@ -148,9 +163,10 @@ step erase_surplus_files(shuffle_state& s) {
 }
 
 step close_rewrite(shuffle_state& s) {
-  commit_of(s).close_journal();
+  // The journal's removal need not reach the disk before the next topic: a journal that comes
+  // back after a crash names files already in place, and the next run only confirms them.
+  if (s.journal_written) commit_of(s).close_journal();
   s.journal_written = false;
-  s.files.sync_folder(s.bank_folder);
   s.con.print_text("", true);
   return step::end_of_topic;
 }
@@ -169,6 +185,8 @@ step end_of_topic(shuffle_state& s) {
 
 step finish(shuffle_state& s) {
   auto& c = s.con;
+  // The renames of the last topics reach the disk before the run says it is done.
+  s.files.sync_folder(s.bank_folder);
   c.set_colour(7, 0);
   c.print_text("", true);
   c.print_text("OK...done shuffling...", true);

@@ -38,6 +38,16 @@ enum class step {
   finished,
 };
 
+// Where the topic walk is. "SHUFFLE" looks unused, but it is what clears "DONE" left by an
+// earlier topic: without it the next topic of several files would stop its rewrite after the
+// first file.
+enum class run_mode_kind {
+  null,      // normal
+  only_one,  // the index lists a single topic and its preliminary pass is pending
+  shuffle,   // the current topic has more than one file
+  done,      // the rewrite has placed every entry
+};
+
 constexpr int slot_count = 10;
 constexpr int max_entries = 100;
 
@@ -53,6 +63,8 @@ struct shuffle_state {
 
   std::string bank_name = "TALVO";
   std::string index_name;  // as found in the folder; empty when there is no index
+  // The index as read at the start, with this run's own corrections: read once, not per topic.
+  std::string index_bytes;
 
   // The topic walk.
   number topic_count = 0;
@@ -65,7 +77,9 @@ struct shuffle_state {
   int topic_files = 0;  // what the file count text stands for: 1 to 10
   // The names of the topic's files as found in the folder (letter case), parts 1 up.
   std::vector<std::string> topic_file_names;
-  std::string run_mode = "NULL";
+  // Their permission bits, which the files that replace them get.
+  std::vector<unsigned> topic_file_modes;
+  run_mode_kind run_mode = run_mode_kind::null;
 
   std::array<bank::question_record, slot_count + 1> slots;     // 1 to 10
   std::array<bank::question_record, max_entries + 1> entries;  // 1 to 100

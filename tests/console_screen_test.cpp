@@ -9,6 +9,7 @@
 #include "console/cp437.hpp"
 #include "console/error.hpp"
 #include "console/scripted_console.hpp"
+#include "screen_support.hpp"
 
 namespace {
 
@@ -27,11 +28,7 @@ class screen_test : public ::testing::Test {
     con.print_text("status");
   }
 
-  std::vector<std::string> rows() const {
-    std::vector<std::string> out;
-    for (int r = 1; r <= console::screen_rows; ++r) out.push_back(con.row_text(r));
-    return out;
-  }
+  std::vector<std::string> rows() const { return ::screen_test::screen_rows(con); }
 
   // Backgrounds of one row, one hex digit per cell.
   std::string backgrounds(int row) const {

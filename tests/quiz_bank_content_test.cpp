@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/error.hpp"
@@ -28,23 +29,18 @@ fs::path shipped_bank() {
 
 // Reproducible draws that never run out, so a question can be asked twice with the same
 // choices, blanks and hints; the limit turns a search that never ends into a failure.
-class seeded_draws final : public console::random_source {
- public:
-  explicit seeded_draws(std::uint32_t seed) : engine_(seed) {}
-  console::number next() override {
-    if (++used_ > 2'000'000) throw std::runtime_error("more than 2000000 draws for one question");
-    return static_cast<console::number>(engine_() >> 8) / 16777216.0f;
-  }
-
- private:
-  std::mt19937 engine_;
-  long used_ = 0;
+struct seeded_draws : console::seeded_random {
+  explicit seeded_draws(std::uint32_t seed) : console::seeded_random(seed, 2'000'000) {}
 };
 
 struct bank_file {
   std::string name;
   std::string title;
 };
+// Test names and failure lines show the file, not the object's bytes.
+void PrintTo(const bank_file& f, std::ostream* os) {
+  *os << f.name;
+}
 
 // The question files the quiz's file table lists for a bank folder.
 std::vector<bank_file> files_of(const fs::path& folder) {
@@ -105,7 +101,6 @@ bool within_question(quiz::step st) {
   switch (st) {
     case step::show_question:
     case step::print_question_header:
-    case step::dispatch_question:
     case step::ask_true_false:
     case step::ask_choice_question:
     case step::ask_list_question:
@@ -150,27 +145,19 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   const auto score = s.score_total;
   const auto maximum = s.score_maximum;
   const int done = s.questions_done;
-  quiz::step st = quiz::step::show_question;
-  for (bool running = true; running;) {
-    o.steps.push_back(st);
-    try {
-      if (st == quiz::step::check_quiz_length) {
-        running = false;
-      } else if (within_question(st)) {
-        st = quiz::run_step(s, st);
-      } else {
-        o.failure = "the question left for another screen";
-        running = false;
-      }
-    } catch (const quiz::continue_with& c) {
-      st = c.next;
-    } catch (const console::script_exhausted&) {
-      o.failure = "the question waited for a key the script did not have";
-      running = false;
-    } catch (const std::exception& e) {
-      o.failure = std::string("error exit: ") + e.what();
-      running = false;
-    }
+  try {
+    const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
+      o.steps.push_back(st);
+      return !within_question(st);
+    });
+    if (at == quiz::step::error_exit)
+      o.failure = "error exit: " + s.error_reason;
+    else if (at != quiz::step::check_quiz_length)
+      o.failure = "the question left for another screen";
+  } catch (const console::script_exhausted&) {
+    o.failure = "the question waited for a key the script did not have";
+  } catch (const std::exception& e) {
+    o.failure = std::string("error exit: ") + e.what();
   }
   o.score_gain = s.score_total - score;
   o.maximum_gain = s.score_maximum - maximum;
@@ -355,7 +342,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     EXPECT_GE(n, 9) << f.name << " holds too few questions to be loaded every time";
     questions += n;
   }
-  EXPECT_GE(questions, 150);
+  EXPECT_GE(questions, 350);
 
   // A whole run of the program on the bank: the menu, then ESC and the closing key.
   quiz_test::quiz_run run(shipped_bank());
@@ -369,7 +356,10 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
   EXPECT_NE(screen.find("<P> for Physical Biochemistry"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("DATA FILES NOT PRESENT"), std::string::npos) << screen;
 
-  for (const char letter : std::string("AEFHLNP")) {
+  // The least number of questions each menu letter draws from (E holds two topics).
+  const std::vector<std::pair<char, int>> least_questions{
+      {'A', 50}, {'E', 50}, {'F', 50}, {'H', 50}, {'L', 50}, {'N', 50}, {'P', 50}};
+  for (const auto& [letter, least] : least_questions) {
     SCOPED_TRACE(std::string("menu letter ") + letter);
     quiz_test::quiz_run q(shipped_bank());
     q.rng.set_fallback(0.5f);
@@ -386,7 +376,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
       EXPECT_EQ(f.title.front(), letter) << f.name << " " << f.title;
       topic_questions += question_count(shipped_bank(), f);
     }
-    EXPECT_GE(topic_questions, 20);
+    EXPECT_GE(topic_questions, least);
   }
 }
 

@@ -109,6 +109,20 @@ TEST(quiz_loading, short_files_are_accepted_by_their_share_of_nine) {
   }
 }
 
+// A file that loads no question is refused without a draw: even a draw of 0 cannot take it.
+TEST(quiz_loading, a_file_that_loads_no_question_is_never_accepted) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"end marker only", question_file({})},
+      {"first slot empty", question_file({"mc 4,No Question,,,,,,,0", record("mc 4", "Q")})},
+  };
+  for (const auto& [name, bytes] : cases) {
+    loader l(bytes, {0.0f});
+    EXPECT_FALSE(l.load()) << name;
+    EXPECT_EQ(l.q.state.loaded_question_count, 0) << name;
+    EXPECT_EQ(l.q.rng.left(), 1u) << name;
+  }
+}
+
 TEST(quiz_loading, a_full_file_takes_no_draw_and_later_slots_keep_old_contents) {
   std::vector<std::string> recs;
   for (int i = 1; i <= 10; ++i) recs.push_back(record("mc 4", "Q" + std::to_string(i)));

@@ -86,8 +86,8 @@ TEST(choice_mc, wrong_typed_attempt_shows_the_answer_is_one_of_these) {
   q.con.line("x");
   q.con.type("2");
   EXPECT_EQ(q.run(), stopped::waiting_for_key);
-  // Attempt 3 redraws the list from row 20 (no "ON" question has set another row yet), with the
-  // remark for attempt 3 on row 24 and the wrong choice as its number and " -".
+  // Attempt 3 redraws the list from row 20, where the list of attempt 2 began, with the remark
+  // for attempt 3 on row 24 and the wrong choice as its number and " -".
   // clang-format off
   const std::vector<std::string> bottom = {
       ">Question  1",
@@ -461,6 +461,82 @@ TEST(choice_mc, alternatives_are_picked_once_at_the_first_display) {
   EXPECT_FLOAT_EQ(q.s.score_total, 7.5f);
 }
 
+namespace {
+
+void energy_question(choice_run& q, const std::string& type) {
+  q.record(type, "Which molecule is the energy currency of the cell",
+           {"!ATP,,adenosine triphosphate,", "Glucose", "Pyruvate", "Acetyl-CoA", "", ""}, "1");
+}
+
+}  // namespace
+
+// The empty alternative between the two commas is never drawn: a draw that would have named it
+// names the next one, and the choice can be pressed.
+TEST(choice_mc, empty_alternatives_of_the_answer_are_never_drawn) {
+  choice_run q;
+  energy_question(q, "mc 4ON");
+  q.question_draws(join(no_exchange(4), {0.5f}));
+  q.con.type("1");
+  EXPECT_EQ(q.run(), stopped::question_ended);
+  // clang-format off
+  const std::vector<std::string> bottom = {
+      ">Question  1",
+      "Which molecule is the energy currency of the cell?",
+      " 1 ) adenosine triphosphate",
+      " 2 ) Glucose",
+      " 3 ) Pyruvate",
+      " 4 ) Acetyl-CoA",
+      ">That is correct! adenosine triphosphate.",
+      stars,
+      "",
+  };
+  // clang-format on
+  expect_rows(q, screen_ending_at(24, bottom));
+  EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
+  EXPECT_EQ(q.rng.left(), 0u);
+}
+
+// A typed first attempt to a "!" answer is right when it is one of the alternatives, and the
+// answer shown is the one typed.
+TEST(choice_mc, typed_alternative_of_the_answer_is_right) {
+  struct typed_case {
+    std::string typed, shown;
+  };
+  const std::vector<typed_case> cases = {
+      {"atp", "ATP"},
+      {"Adenosine Triphosphate", "adenosine triphosphate"},
+  };
+  for (const auto& c : cases) {
+    choice_run q;
+    energy_question(q, "mc 4");
+    q.question_draws({});
+    q.con.line(c.typed);
+    EXPECT_EQ(q.run(), stopped::question_ended) << c.typed;
+    // clang-format off
+    const std::vector<std::string> bottom = {
+        ">Question  1",
+        "Which molecule is the energy currency of the cell?",
+        " >-< " + c.typed,
+        ">That is correct! " + c.shown + ".",
+        stars,
+        "",
+    };
+    // clang-format on
+    expect_rows(q, screen_ending_at(24, bottom));
+    EXPECT_FLOAT_EQ(q.s.score_total, 12.5f) << c.typed;
+  }
+}
+
+TEST(choice_mc, typed_attempt_is_not_compared_with_the_stored_list) {
+  choice_run q;
+  energy_question(q, "mc 4");
+  q.question_draws(join(no_exchange(4), {0.0f}));
+  q.con.line("!ATP,,adenosine triphosphate,");
+  EXPECT_EQ(q.run(), stopped::waiting_for_key);
+  EXPECT_EQ(q.con.row_text(20), " 1 ) ATP");
+  EXPECT_EQ(q.s.attempt_number, 2);
+}
+
 TEST(choice_mc, explanation_lines_of_three_bytes_or_more) {
   choice_run q;
   q.record("mc 3", "Which amino acid has no chiral carbon",
@@ -530,7 +606,7 @@ TEST(choice_mc, points_for_each_attempt) {
 TEST(choice_mc, tones_with_sound_on_and_off) {
   for (const int sound : {1, 0}) {
     choice_run q;
-    q.s.sound_on = sound;
+    q.s.sound_on = sound == 1;
     q.s.question_number = 5;
     amino_question(q, "mc 4");
     q.question_draws(no_exchange(4));
@@ -549,7 +625,7 @@ TEST(choice_mc, tones_with_sound_on_and_off) {
 
 TEST(choice_mc, wrong_first_key_of_an_on_question_tones) {
   choice_run q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   amino_question(q, "mc 4ON");
   q.question_draws(no_exchange(4));
   q.con.type("21");
@@ -563,24 +639,112 @@ TEST(choice_mc, keys_that_name_no_choice_are_ignored) {
   q.record("mc 4ON", "Which amino acid has no chiral carbon",
            {"Glycine", "Alanine", "", " ", "", ""}, "1");
   q.question_draws(no_exchange(4));
-  // 5 to 9 and 0 are not keys of this wait, R names choice 0 and choice 3 is empty: nothing
-  // happens. Choice 4, a single blank, is not listed but its key is judged (wrong).
-  q.con.type("590rR3");
+  // 5 to 9 and 0 are not keys of this wait, R names choice 0, choice 3 is empty and choice 4, a
+  // single blank, is not listed: nothing happens.
+  q.con.type("590rR34");
   EXPECT_EQ(q.run(), stopped::waiting_for_key);
   EXPECT_EQ(q.s.attempt_number, 1);
+  EXPECT_EQ(q.s.tried_at[4], 0);
   EXPECT_EQ(q.con.row_text(22), " 1 ) Glycine");
   EXPECT_EQ(q.con.row_text(23), " 2 ) Alanine");
 }
 
-TEST(choice_mc, a_blank_choice_is_not_listed_but_its_key_costs_an_attempt) {
-  choice_run q;
-  q.record("mc 4ON", "Which amino acid has no chiral carbon",
-           {"Glycine", "Alanine", "Serine", " ", "", ""}, "1");
-  q.question_draws(no_exchange(4));
-  q.con.type("41");
-  EXPECT_EQ(q.run(), stopped::question_ended);
-  EXPECT_EQ(q.s.tried_at[4], 1);
-  EXPECT_FLOAT_EQ(q.s.score_total, 7.5f);
+// A choice of one or two blanks is not listed, so its key costs no attempt, and the redraw after
+// a wrong key starts at the first listed row instead of over the question line.
+TEST(choice_mc, a_choice_that_is_not_listed_takes_no_key_and_no_row) {
+  for (const std::string blank : {" ", "  "}) {
+    choice_run q;
+    q.record("mc 4ON", "Which amino acid has no chiral carbon",
+             {"Glycine", "Alanine", blank, "Proline", "", ""}, "1");
+    q.question_draws(no_exchange(4));
+    q.con.type("32");
+    EXPECT_EQ(q.run(), stopped::waiting_for_key);
+    // clang-format off
+    const std::vector<std::string> bottom = {
+        ">Question  1",
+        "Which amino acid has no chiral carbon?",
+        " 1 ) Glycine",
+        " 2 )  -",
+        " 4 ) Proline",
+        ">You chose the wrong one - Try again...",
+    };
+    // clang-format on
+    expect_rows(q, screen_ending_at(24, bottom));
+    EXPECT_EQ(q.s.tried_at[3], 0) << "[" << blank << "]";
+    EXPECT_EQ(q.s.attempt_number, 2) << "[" << blank << "]";
+  }
+}
+
+// Five or six choices after a typed first attempt: the list of attempt 2 scrolled up above row
+// 24, and every later attempt redraws it where it stands, the remark on row 24.
+TEST(choice_mc, a_long_list_is_redrawn_where_it_stands) {
+  struct long_list_case {
+    std::string type;
+    std::vector<std::string> screen;
+  };
+  // clang-format off
+  const std::vector<long_list_case> cases = {
+      {"mc 5", {
+          ">Question  1",
+          "Which amino acid has no chiral carbon?",
+          ">The answer is one of these:",
+          " 1 ) Glycine",
+          " 2 )  -",
+          " 3 )  -",
+          " 4 ) Proline",
+          " 5 ) Valine",
+          ">That's not the correct response either.",
+      }},
+      {"mc 6", {
+          ">Question  1",
+          "Which amino acid has no chiral carbon?",
+          ">The answer is one of these:",
+          " 1 ) Glycine",
+          " 2 )  -",
+          " 3 )  -",
+          " 4 ) Proline",
+          " 5 ) Valine",
+          " 6 ) Leucine",
+          ">That's not the correct response either.",
+      }},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    choice_run q;
+    q.record(c.type, "Which amino acid has no chiral carbon",
+             {"Glycine", "Alanine", "Serine", "Proline", "Valine", "Leucine"}, "1");
+    q.question_draws(no_exchange(c.type[3] - '0'));
+    q.con.line("x");
+    q.con.type("23");
+    EXPECT_EQ(q.run(), stopped::waiting_for_key) << c.type;
+    expect_rows(q, screen_ending_at(24, c.screen));
+    EXPECT_EQ(q.s.attempt_number, 4) << c.type;
+  }
+}
+
+// The sound switch clears row 24 short of its last cell, so the list does not scroll away from
+// where the redraw after a wrong key expects it.
+TEST(choice_mc, sound_switch_leaves_the_list_in_place) {
+  for (const std::string switches : {"\x13", "\x13\x13"}) {
+    choice_run q;
+    amino_question(q, "mc 4ON");
+    q.question_draws(no_exchange(4));
+    q.con.type(switches + "2");
+    EXPECT_EQ(q.run(), stopped::waiting_for_key);
+    // clang-format off
+    const std::vector<std::string> bottom = {
+        ">Question  1",
+        "Which amino acid has no chiral carbon?",
+        " 1 ) Glycine",
+        " 2 )  -",
+        " 3 ) Serine",
+        " 4 ) Proline",
+        ">You chose the wrong one - Try again...",
+    };
+    // clang-format on
+    expect_rows(q, screen_ending_at(24, bottom));
+    EXPECT_EQ(q.s.sound_on, static_cast<int>(2 - switches.size())) << switches.size();
+  }
 }
 
 TEST(choice_mc, colour_key_restarts_the_question_afresh) {

@@ -198,7 +198,7 @@ TEST(choice_permute, kind_one_which_is_true) {
   EXPECT_EQ(q.slot().slot_text, "Which of these is true");
   EXPECT_EQ(q.slot().slot_choice[6], "");
   EXPECT_EQ(q.s.true_filler, "2");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.rng.left(), 0u);  // the generated order is kept: no reordering draws
   EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
 }
@@ -283,7 +283,7 @@ TEST(choice_permute, typed_answer_right_leaves_the_mode_for_ordinary_questions) 
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(22),
             ">That is correct! Proteins are built from 20 standard amino acids.");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_FLOAT_EQ(q.s.score_total, 12.5f);
 }
 
@@ -350,5 +350,29 @@ TEST(pick_alternative, table) {
     EXPECT_EQ(quiz::pick_alternative(q.s, c.list, c.true_value), c.result)
         << c.list << " / " << c.true_value;
     EXPECT_EQ(q.rng.left(), 0u) << c.list << " / " << c.true_value;
+  }
+}
+
+// The pick for a "!" choice: only alternatives that would be listed are drawn from.
+TEST(pick_shown_alternative, table) {
+  struct pick_case {
+    std::string list, true_value;
+    std::vector<float> draws;
+    std::string result;
+  };
+  const std::vector<pick_case> cases = {
+      {"ATP,,adenosine triphosphate,", "", {0.0f}, "ATP"},
+      {"ATP,,adenosine triphosphate,", "", {0.5f}, "adenosine triphosphate"},
+      {",ATP,", "", {0.9f}, "ATP"},
+      {"ATP, ,  ,", "", {0.9f}, "ATP"},
+      {"ATP,NADH", "", {0.99f}, "ATP"},  // one comma: still a draw, always the first
+      {"ATP", "", {}, "ATP"},            // no comma: the text whole, no draw
+      {",#,", "20", {0.0f, 0.0f}, "2"},
+  };
+  for (const auto& c : cases) {
+    choice_run q;
+    q.draws(c.draws);
+    EXPECT_EQ(quiz::pick_shown_alternative(q.s, c.list, c.true_value), c.result) << c.list;
+    EXPECT_EQ(q.rng.left(), 0u) << c.list;
   }
 }

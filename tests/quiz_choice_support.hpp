@@ -11,6 +11,7 @@
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
 #include "quiz/questions/choice.hpp"
+#include "screen_support.hpp"
 
 namespace quiz_test {
 
@@ -20,7 +21,7 @@ namespace quiz_test {
 inline const std::vector<float> plain_remarks = {0, 0, 0, 0, 0, .5f, .5f, .5f, .5f, 0};
 
 // How a run stopped.
-enum class stopped { question_ended, waiting_for_key, left_for_menu };
+enum class stopped { question_ended, waiting_for_key, left_for_menu, error_exit };
 
 struct choice_run {
   console::scripted_console con;
@@ -35,7 +36,7 @@ struct choice_run {
     s.question_slot = 1;
     s.question_number = 1;
     s.quiz_length = 99;
-    s.question_mode = "NULL";
+    s.question_mode = quiz::question_mode_kind::null;
     s.background_colour = 7;
     s.separator_colour = 3;
     con.function_key_line_off();
@@ -66,29 +67,25 @@ struct choice_run {
   // Runs from the header until the question has ended, a key is missing from the script, or a
   // global key left the question.
   stopped run(quiz::step from = quiz::step::print_question_header) {
-    quiz::step st = from;
-    for (;;) {
-      steps.push_back(st);
-      try {
+    try {
+      const quiz::step at = quiz::run_steps(s, from, [this](quiz::step st) {
+        steps.push_back(st);
         switch (st) {
           case quiz::step::print_question_header:
-          case quiz::step::dispatch_question:
           case quiz::step::ask_true_false:
           case quiz::step::ask_choice_question:
           case quiz::step::end_of_question:
           case quiz::step::end_uncounted:
-            st = quiz::run_step(s, st);
-            break;
-          case quiz::step::check_quiz_length:
-            return stopped::question_ended;
+            return false;
           default:
-            return stopped::left_for_menu;
+            return true;
         }
-      } catch (const quiz::continue_with& c) {
-        st = c.next;
-      } catch (const console::script_exhausted&) {
-        return stopped::waiting_for_key;
-      }
+      });
+      if (at == quiz::step::check_quiz_length) return stopped::question_ended;
+      if (at == quiz::step::error_exit) return stopped::error_exit;
+      return stopped::left_for_menu;
+    } catch (const console::script_exhausted&) {
+      return stopped::waiting_for_key;
     }
   }
 
@@ -99,11 +96,7 @@ struct choice_run {
     return false;
   }
 
-  std::vector<std::string> rows() const {
-    std::vector<std::string> r;
-    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
-    return r;
-  }
+  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
 };
 
 // A whole screen whose given rows end at row last_row; every other row is blank.
@@ -121,9 +114,7 @@ inline const std::string stars(80, '*');
 
 // Compares the whole screen, 25 rows, with the expected one.
 inline void expect_rows(const choice_run& q, const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  const auto got = q.rows();
-  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  screen_test::expect_rows(q.con, expected);
 }
 
 }  // namespace quiz_test

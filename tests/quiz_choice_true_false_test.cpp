@@ -153,7 +153,7 @@ TEST(choice_true_false, tones_with_sound_on_and_off) {
   };
   for (const auto& c : cases) {
     choice_run q;
-    q.s.sound_on = c.sound;
+    q.s.sound_on = c.sound == 1;
     lysine_question(q, "T/F", "1");
     q.question_draws({0.9f});
     q.con.type(c.key);
@@ -189,6 +189,8 @@ TEST(choice_damaged_record, table) {
   const std::string tf = ">Damaged record TALVOQ1.1 slot 1: its answer is not 1 or 2";
   const std::string templ =
       ">Damaged record TALVOQ1.1 slot 1: a statement template lacks <, > or ?";
+  const std::string bang =
+      ">Damaged record TALVOQ1.1 slot 1: its choice 2 has no alternative to show";
   const std::vector<damaged_case> cases = {
       {"mc", "Which is achiral", four, "1", count},
       {"mc 1", "Which is achiral", four, "1", count},
@@ -206,6 +208,9 @@ TEST(choice_damaged_record, table) {
       {"mc 4", "Which is achiral", {"Glycine", "", "Serine", "Proline", "", ""}, "2", answer},
       {"mc 4", "Which is achiral", {"Glycine", " ", "Serine", "Proline", "", ""}, "2", answer},
       {"mc 4", "Which is achiral", {"Glycine", "  ", "Serine", "Proline", "", ""}, "2", answer},
+      {"mc 4", "Which is achiral", {"Glycine", "!", "Serine", "Proline", "", ""}, "1", bang},
+      {"mc 4ON", "Which is achiral", {"Glycine", "!,,", "Serine", "Proline", "", ""}, "1", bang},
+      {"mc 4", "Which is achiral", {"Glycine", "! ,  ,", "Serine", "Proline", "", ""}, "1", bang},
       {"mc 4", "wit", four, "6", answer},
       {"mc 4ON", "stfs", four, "9", answer},
       {"T/F", "Lysine is basic", four, "0", tf},
@@ -274,7 +279,7 @@ TEST(choice_damaged_record, generated_answer_that_is_empty) {
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(21),
             ">Damaged record TALVOQ1.1 slot 1: its answer names no offered choice");
-  EXPECT_EQ(q.s.question_mode, "NULL");
+  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.s.questions_done, 0);
   EXPECT_EQ(q.rng.left(), 0u);
 }

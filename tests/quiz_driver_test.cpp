@@ -6,8 +6,6 @@ using namespace quiz_test;
 
 namespace {
 
-const std::string bar = "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓";
-
 std::string matching(const std::string& text) {
   return "MATCHING," + text + ",a,b,c,d,,,1";
 }
@@ -26,31 +24,10 @@ TEST(quiz_start_up, title_screen_lands_on_rows_10_to_21_and_esc_ends_with_thanks
   EXPECT_EQ(q.status, 0);
   EXPECT_EQ(q.con.keys_left(), 0u);
   // The closing empty line at row 24 scrolls once more: six rows up in all.
-  expect_screen(q, {
-                       "",
-                       "",
-                       "",
-                       bar,
-                       "   BIOCHEMISTRY DRILL - practice questions",
-                       "   Questions read from the bank in this folder",
-                       bar,
-                       " Press <R> for Random Questions",
-                       "       <A> for Amino Acids",
-                       "       <E> for Enzymes and Proteins",
-                       "       <F> for Fatty Acids",
-                       "       <H> for Hormones and Neurotransmitters",
-                       "       <L> for Laboratory Biochemistry",
-                       "       <N> for Nucleic Acids",
-                       "       <P> for Physical Biochemistry",
-                       "",
-                       "",
-                       "",
-                       "",
-                       "",
-                       "",
-                       ">THANKS FOR LOOKING AT THIS PROGRAM",
-                       "",
-                       "",
-                       "",
-                   });
+  std::vector<std::string> screen = {"", "", ""};
+  for (const auto& row : title_block()) screen.push_back(row);
+  screen.resize(21, "");
+  screen.push_back(">THANKS FOR LOOKING AT THIS PROGRAM");
+  screen.resize(25, "");
+  expect_screen(q, screen);
 }

@@ -2,6 +2,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "quiz_support.hpp"
 
 using namespace quiz_test;
@@ -44,29 +46,183 @@ TEST(quiz_flow, error_exit_names_the_missing_file) {
   EXPECT_EQ(q.con.row_text(at + 1), " cannot open " + (bank.path() / "TALVOQ1.2").string());
 }
 
-TEST(quiz_flow, bank_without_files_says_what_was_looked_for) {
+// A run that finds no question file says why, where the sample bank was installed, and ends
+// with status 1 at the next key.
+TEST(quiz_flow, bank_without_files_says_why_and_where_the_sample_bank_is) {
   struct no_files_case {
     const char* name;
-    bool write_index;
-    std::string message;
+    std::optional<std::string> index;
+    std::string reason;
   };
   const std::vector<no_files_case> cases = {
-      {"missing index", false, " No subject index TALVO.LST in this folder."},
-      {"empty index", true, " The subject index TALVO.LST lists no question files."},
+      {"missing index", std::nullopt, " No subject index TALVO.LST in this folder."},
+      {"empty index", "", " The subject index TALVO.LST lists no topics."},
+      {"header of no topics", index_bytes({}), " The subject index TALVO.LST lists no topics."},
+      {"header without a number", bank::format_record({"", "x", ""}),
+       " The subject index TALVO.LST lists no topics."},
+      {"header alone", bank::format_record({"", "2", ""}),
+       " The subject index TALVO.LST ends before its first topic."},
+      {"first count a letter", index_bytes({{"Amino Acids", "1", "X"}, {"Enzymes", "2", "2"}}),
+       " The first topic in TALVO.LST has the file count \"X\", which is not a number."},
+      {"first count a blank", index_bytes({{"Amino Acids", "1", " "}, {"Enzymes", "2", "2"}}),
+       " The first topic in TALVO.LST has the file count \" \", which is not a number."},
   };
   for (const auto& c : cases) {
     temp_bank bank;
-    if (c.write_index) bank.write("TALVO.LST", "");
+    if (c.index) bank.write("TALVO.LST", *c.index);
     quiz_run q(bank.path());
+    q.state.sample_bank_folder = "/opt/quiz/share/bank";
     q.rng = console::scripted_random{0.0f};
     q.con.key("x");
     q.run();
-    EXPECT_EQ(q.con.row_text(1), " DATA FILES NOT PRESENT") << c.name;
-    EXPECT_EQ(q.con.row_text(2), "") << c.name;
-    EXPECT_EQ(q.con.row_text(3), c.message) << c.name;
+    std::vector<std::string> screen = {
+        " DATA FILES NOT PRESENT",
+        "",
+        c.reason,
+        " The sample bank is installed in /opt/quiz/share/bank; copy it to a folder",
+        " of your own and start quiz there.",
+    };
+    screen.resize(25, "");
+    expect_screen(q, screen);
+    EXPECT_EQ(q.status, 1) << c.name;
     EXPECT_EQ(q.con.keys_left(), 0u) << c.name;
     // The quiz only reads the bank: a missing index is not created.
-    EXPECT_EQ(std::filesystem::exists(bank.path() / "TALVO.LST"), c.write_index) << c.name;
+    EXPECT_EQ(std::filesystem::exists(bank.path() / "TALVO.LST"), c.index.has_value()) << c.name;
+  }
+}
+
+// A quiz whose files all load no question reads each of them once, says so in one line and
+// goes back to the menu: the draws count the files read, two for each (file and slot), after
+// the menu colour and the separator colour.
+TEST(quiz_flow, a_quiz_whose_files_load_no_question_ends_at_once) {
+  const std::string empty = question_file({});
+  const std::string no_question = question_file({"mc 4,NO QUESTION,,,,,,,0", matching("Q")});
+  struct empty_case {
+    const char* name;
+    std::vector<topic> topics;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string key;
+    std::size_t files_read;
+    std::string banner;
+  };
+  const std::string random_banner = std::string(30, '*') + "  RANDOM QUIZ  " + std::string(30, '*');
+  const std::vector<empty_case> cases = {
+      {"end markers only",
+       {{"Amino Acids", "1", "2"}, {"Enzymes", "2", "1"}},
+       {{"TALVOQ1.1", empty}, {"TALVOQ1.2", empty}, {"TALVOQ2.1", empty}},
+       "R",
+       3,
+       random_banner},
+      {"first slot empty",
+       {{"Amino Acids", "1", "1"}},
+       {{"TALVOQ1.1", no_question}},
+       "R",
+       1,
+       random_banner},
+      {"the subject's files, while others hold questions",
+       {{"Amino Acids", "1", "2"}, {"Enzymes", "2", "1"}},
+       {{"TALVOQ1.1", empty},
+        {"TALVOQ1.2", no_question},
+        {"TALVOQ2.1", question_file(ten_matching("E"))}},
+       "a",
+       2,
+       ""},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    bank.write("TALVO.LST", index_bytes(c.topics));
+    for (const auto& [name, bytes] : c.files) bank.write(name, bytes);
+    quiz_run q(bank.path());
+    q.rng.set_fallback(0.0f);
+    q.con.type(c.key);
+    EXPECT_THROW(q.run(), console::script_exhausted) << c.name;  // waits on the menu
+    EXPECT_EQ(q.rng.used(), 2 + 2 * c.files_read) << c.name;
+    std::vector<std::string> screen = {
+        "Press ESC when you want to stop",
+        " The < and > keys will change background color",
+    };
+    if (!c.banner.empty()) screen.push_back(c.banner);
+    screen.push_back(">NO QUESTIONS IN THE FILES OF THIS QUIZ");
+    screen.resize(screen.size() + 7, "");
+    for (const auto& row : title_block()) screen.push_back(row);
+    screen.push_back("");  // the menu waits on row 24
+    screen.insert(screen.begin(), 25 - 1 - screen.size(), "");
+    screen.push_back("");
+    expect_screen(q, screen);
+    EXPECT_EQ(q.state.questions_done, 0) << c.name;
+  }
+}
+
+// The largest bank, every file empty: still each file is read once.
+TEST(quiz_flow, a_bank_of_250_empty_files_is_read_once_per_quiz) {
+  temp_bank bank;
+  std::vector<topic> topics;
+  for (int t = 1; t <= 25; ++t) {
+    topics.push_back({"Topic", std::to_string(t), "0"});
+    for (int p = 1; p <= 10; ++p)
+      bank.write("TALVOQ" + std::to_string(t) + "." + std::to_string(p), question_file({}));
+  }
+  bank.write("TALVO.LST", index_bytes(topics));
+  quiz_run q(bank.path());
+  q.rng.set_fallback(0.99f);
+  q.con.type("RR");
+  EXPECT_THROW(q.run(), console::script_exhausted);
+  EXPECT_EQ(q.rng.used(), 1 + 2 * (1 + 2 * 250));
+  EXPECT_EQ(row_of(q, ">NO QUESTIONS IN THE FILES OF THIS QUIZ"), 4);
+}
+
+// Empty files leave the quiz; the others go on being drawn from.
+TEST(quiz_flow, empty_files_leave_the_quiz_and_the_rest_are_asked) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "3"}}));
+  bank.write("TALVOQ1.1", question_file({}));
+  bank.write("TALVOQ1.2", question_file({"mc 4,no question,,,,,,,0"}));
+  bank.write("TALVOQ1.3", question_file(ten_matching("Q")));
+  quiz_run q(bank.path());
+  q.rng.set_fallback(0.0f);
+  q.con.type("R");
+  EXPECT_THROW(q.run(), console::script_exhausted);
+  EXPECT_EQ(q.state.quiz_files, std::vector<int>{3});
+  EXPECT_EQ(q.state.questions_done, 99);
+  EXPECT_EQ(row_of(q, ">NO QUESTIONS"), 0);
+}
+
+// The reason lines of the error exit name what is at fault as the student sees it.
+TEST(quiz_flow, error_exit_reasons_name_the_entry_and_the_file) {
+  struct reason_case {
+    const char* name;
+    std::vector<topic> topics;
+    float file_draw;
+    std::string reason;
+  };
+  const std::vector<reason_case> cases = {
+      {"an entry without a name",
+       {{"Amino Acids", "1", "1"}, {"Enzymes", "2", "X"}, {"Fatty Acids", "3", "1"}},
+       0.5f,
+       " not a bank file name: \"\" (file-table entry 2, from index record 3)"},
+      {"a file the index names that is missing",
+       {{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}},
+       0.9f,
+       " cannot open TALVOQ2.1"},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    bank.write("TALVO.LST", index_bytes(c.topics));
+    bank.write("TALVOQ1.1", question_file(ten_matching("Q")));
+    bank.write("TALVOQ3.1", question_file(ten_matching("Q")));
+    // The real program reads the bank in its current folder.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(bank.path());
+    quiz_run q(".");
+    q.rng = console::scripted_random{0.0f, 0.0f, c.file_draw, 0.0f};  // menu, separator, file, slot
+    q.con.type("R");
+    q.con.key("x");
+    q.run();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(q.status, 1) << c.name;
+    const int at = row_of(q, ">ERROR IN PROGRAM...");
+    ASSERT_GT(at, 0) << c.name;
+    EXPECT_EQ(q.con.row_text(at + 1), c.reason) << c.name;
   }
 }
 

@@ -20,7 +20,7 @@ wait_result wait_with(int mode, const std::vector<std::string>& keys, quiz_run& 
   for (const auto& k : keys) q.con.key(k);
   wait_result r;
   try {
-    quiz::wait_answer_key(q.state, mode);
+    quiz::wait_answer_key(q.state, static_cast<quiz::key_mode_kind>(mode));
     r.key = q.state.answer_key;
   } catch (const quiz::continue_with& c) {
     r.jumped = c.next;
@@ -61,13 +61,13 @@ TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
   for (const auto& c : cases) {
     temp_bank bank;
     quiz_run q(bank.path());
-    q.state.question_mode = "NULL";
+    q.state.question_mode = quiz::question_mode_kind::null;
     const auto r = wait_with(c.mode, c.keys, q);
     EXPECT_EQ(r.key, c.jumped ? "" : c.key) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.jumped, c.jumped) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.keys_left, 0u) << "mode " << c.mode << " first key " << c.keys[0];
     if (!c.jumped && c.key != "(still waiting)") {
-      EXPECT_EQ(q.state.key_mode, c.key == "R" ? c.mode : 0);
+      EXPECT_EQ(static_cast<int>(q.state.key_mode), c.key == "R" ? c.mode : 0);
     }
   }
 }
@@ -75,7 +75,7 @@ TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
 TEST(quiz_key_wait, esc_is_ignored_once_a_quiz_has_ended) {
   temp_bank bank;
   quiz_run q(bank.path());
-  q.state.question_mode = "PICK S";
+  q.state.question_mode = quiz::question_mode_kind::pick_s;
   const auto r = wait_with(0, {"\x1b"}, q);
   EXPECT_EQ(r.key, "\x1b");
 }
@@ -111,7 +111,7 @@ TEST(quiz_key_wait, sound_switch_and_backquote_leave_the_wait_running) {
   q.state.question_file_name = "R:TALVOQ1.1";
   const auto r = wait_with(4, {"\x13", "`", "\x13", "3"}, q);
   EXPECT_EQ(r.key, "3");
-  EXPECT_EQ(q.state.sound_on, 0);
+  EXPECT_FALSE(q.state.sound_on);
   EXPECT_EQ(q.con.tones(), (std::vector<console::tone>{{133, 3}, {143, 2}, {153, 5}}));
   EXPECT_EQ(q.con.row_text(24), ">SOUND is OFF");
   // The backquote printed the label and 50 blanks from row 24; the switch then blanked that row.

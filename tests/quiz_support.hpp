@@ -13,6 +13,7 @@
 #include "console/error.hpp"
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
+#include "screen_support.hpp"
 
 namespace quiz_test {
 
@@ -32,18 +33,29 @@ struct quiz_run {
   void run() { status = quiz::run_quiz(state); }
 
   // Rows 1 to 25 of the screen, trailing blanks removed.
-  std::vector<std::string> rows() const {
-    std::vector<std::string> r;
-    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
-    return r;
-  }
+  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
 };
+
+// The rows of the title block and menu, from its first bar to its last line.
+inline std::vector<std::string> title_block() {
+  const std::string bar = "▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓";
+  return {bar,
+          "   BIOCHEMISTRY DRILL - practice questions",
+          "   Questions read from the bank in this folder",
+          bar,
+          " Press <R> for Random Questions",
+          "       <A> for Amino Acids",
+          "       <E> for Enzymes and Proteins",
+          "       <F> for Fatty Acids",
+          "       <H> for Hormones and Neurotransmitters",
+          "       <L> for Laboratory Biochemistry",
+          "       <N> for Nucleic Acids",
+          "       <P> for Physical Biochemistry"};
+}
 
 // Compares the whole screen with the expected rows, naming each differing row.
 inline void expect_screen(const quiz_run& q, const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  const auto got = q.rows();
-  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  screen_test::expect_rows(q.con, expected);
 }
 
 }  // namespace quiz_test

@@ -86,7 +86,7 @@ TEST(quiz_typed_attempts, right_at_the_first_attempt) {
 
 TEST(quiz_typed_attempts, wrong_length_redraws_plays_tones_and_gives_a_letter) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.to_activation();
   one_letter_at(q, 5);
   q.con.key("\r");
@@ -202,7 +202,7 @@ TEST(quiz_typed_attempts, hint_lines) {
 
 TEST(quiz_typed_attempts, give_up) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.s.score_total = 5;
   q.to_activation();
   q.con.key("\r");
@@ -308,7 +308,7 @@ TEST(quiz_typed_attempts, points_by_attempt) {
 
 TEST(quiz_typed_attempts, longer_attempt_that_starts_with_the_answer_is_accepted) {
   enzyme_page q;
-  q.s.sound_on = 1;
+  q.s.sound_on = true;
   q.to_activation();
   q.con.key("\r");
   q.con.line("activationase");
@@ -444,4 +444,80 @@ TEST(quiz_typed_attempts, message_rows_from_22_are_cleared_without_scrolling) {
   expect_colours(q, 23, 1, 80, 9, 0);
   expect_colours(q, 24, 1, 79, 9, 0);
   expect_colours(q, 24, 80, 80, 7, 0);
+}
+
+// Whatever the line editor wrote outside the blank (a long echo over the passage, the frame and
+// the next row; cells blanked again by Backspace) is put back after the attempt.
+TEST(quiz_typed_attempts, the_echo_leaves_nothing_outside_the_blank) {
+  struct echo_case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::vector<std::string> screen;
+  };
+  const auto rows = [](std::vector<std::string> top) {
+    top.resize(25, "");
+    return top;
+  };
+  const std::string backspace(1, '\b');
+  const std::vector<echo_case> cases = {
+      {"a long attempt runs into the frame and the next row",
+       {"the energy barrier of the reaction is lowered by the enzyme", "\r"},
+       rows({header + "          4 chances left", shades,
+             "▓Enzymes at work                                                               ▓",
+             shades, line_1, line_2("____v_____"), line_3, line_4, line_5, shades, "",
+             "   Giving you one letter:    v"})},
+      {"erased with Backspace, the right length at the end",
+       {"activationXXXXX", backspace, backspace, backspace, backspace, backspace, "\r"},
+       rows({header + "          5 chances left", shades,
+             "▓Enzymes at work                                                               ▓",
+             shades, line_1, line_2("activation"), line_3, line_4, line_5, shades, "",
+             " CORRECT!  activation  SCORE 10 out of 10", " Press a key to continue"})},
+  };
+  for (const auto& c : cases) {
+    enzyme_page q;
+    q.to_activation();
+    one_letter_at(q, 5);
+    q.con.key("\r");
+    for (const auto& k : c.keys) q.con.type(k);
+    EXPECT_FALSE(q.run()) << c.name;
+    expect_rows(q.con, c.screen);
+    expect_colours(q, 6, 1, 1, 2, 0);
+    expect_colours(q, 6, 80, 80, 2, 0);
+    expect_colours(q, 7, 1, 1, 2, 0);
+  }
+}
+
+// A blank near the end of row 20 and an attempt of the full 255 bytes: the echo ends on row 24
+// and its Enter scrolls the screen; the passage is put back where the blank is printed.
+TEST(quiz_typed_attempts, an_attempt_that_scrolled_the_screen_is_undone) {
+  std::string items;
+  for (int i = 1; i <= 15; ++i) items += "enzyme " + std::to_string(i) + "/";
+  const std::string last = std::string(64, 'n') + " carboxylase";
+  typed_question q("LIST", "Enzymes", {items + last, "", "", "", "", ""});
+  for (int i = 0; i < 16; ++i) q.draws({pick(1, 16), pick(2, 16)});  // the stored order
+  q.draws({0.0f, 0.0f});                                             // shown, indent style 0
+  q.draws({0.0f, pick(16, 16), pick(50, 50), 0.0f, 0.7f});           // "carboxylase" on row 20
+  q.draws({0.0f, 0.0f, pick(1, 11)});                                // the hint: "c"
+  q.con.key("\r");
+  q.con.line(std::string(255, 'z'));
+  EXPECT_FALSE(q.run());
+  const auto framed = [](const std::string& line) { return "▓" + line + "▓"; };
+  std::vector<std::string> screen = {header + "          4 chances left", shades,
+                                     framed("Enzymes" + std::string(71, ' ')), shades};
+  for (int i = 1; i <= 15; ++i) {
+    const std::string item = "enzyme " + std::to_string(i);
+    const std::size_t pad = (78 - item.size()) / 2;
+    screen.push_back(
+        framed(std::string(pad, ' ') + item + std::string(78 - pad - item.size(), ' ')));
+  }
+  screen.push_back(framed(" " + std::string(64, 'n') + " c__________ "));
+  screen.push_back(shades);
+  screen.push_back("   Giving you one letter:    c");
+  screen.resize(25, "");
+  expect_rows(q.con, screen);
+  EXPECT_EQ(q.s.answer_text, "carboxylase");
+  // No row scrolled in from below in the echo's green: the message rows were cleared in the
+  // text colour, and the last cell keeps the black of the cleared screen.
+  expect_colours(q, 24, 1, 79, 9, 0);
+  EXPECT_EQ(q.at(24, 80).background, 0);
 }

@@ -68,7 +68,6 @@ TEST(quiz_typed_list, items_collected_from_the_fields) {
     std::sort(expected.begin(), expected.end());
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, expected) << c.fields[0];
-    EXPECT_TRUE(q.s.list_mode);
     EXPECT_EQ(q.rng.left(), 0u) << c.fields[0];
   }
 }
@@ -283,5 +282,50 @@ TEST(quiz_typed_list, indent_styles) {
       EXPECT_EQ(q.con.row_text(r + 5), c.rows[static_cast<std::size_t>(r)])
           << c.style_draw << ", line " << (r + 1);
     EXPECT_EQ(q.rng.left(), 0u) << c.style_draw;
+  }
+}
+
+// A list of 17 or 18 items keeps the 16 lines a page may have, with the note under the frame:
+// the message row 22 stays below the frame, so the first attempt leaves the passage whole.
+TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
+  const auto centred = [](const std::string& item) {
+    const std::size_t pad = (78 - item.size()) / 2;
+    std::string line = std::string(pad, ' ') + item;
+    line.resize(78, ' ');
+    return "▓" + line + "▓";
+  };
+  const std::vector<std::string> items = {"glycine",    "alanine",    "valine",        "leucine",
+                                          "isoleucine", "proline",    "phenylalanine", "tryptophan",
+                                          "methionine", "serine",     "threonine",     "cysteine",
+                                          "tyrosine",   "asparagine", "glutamine",     "aspartate"};
+  std::vector<std::string> screen = {
+      "TALVOQ1.1 Q# 1   Fill in the blank or type 'give up'          5 chances left",
+      shades,
+      "▓Amino acids                                                                   ▓",
+      shades,
+  };
+  for (const auto& item : items) screen.push_back(centred(item));
+  screen.push_back(shades);
+  const std::vector<std::string> first_attempt = {
+      ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16", "", "", ""};
+  const std::vector<std::string> answered = {" CORRECT!  glycine  SCORE 10 out of 10",
+                                             " Press a key to continue", "", ""};
+  for (const bool answer : {false, true}) {
+    typed_question q("LIST", "Amino acids",
+                     {"glycine/alanine/valine/leucine/isoleucine/proline",
+                      "phenylalanine/tryptophan/methionine", "serine/threonine/cysteine",
+                      "tyrosine/asparagine/glutamine", "aspartate/glutamate", "lysine"});
+    swap_first_two(q, 18);  // an even number of swaps of the first two: the stored order
+    q.draws({0.0f, 0.0f});  // shown, indent style 0
+    q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.7f});  // text colour 9; the blank: "glycine" on line 1
+    q.con.key("\r");
+    if (answer) q.con.line("glycine");
+    EXPECT_FALSE(q.run()) << answer;
+    std::vector<std::string> expected = screen;
+    if (!answer) expected[4] = centred("_______");  // the blank waits for the attempt
+    for (const auto& row : answer ? answered : first_attempt) expected.push_back(row);
+    expect_rows(q.con, expected);
+    EXPECT_EQ(q.s.passage_line_count, 16);
+    EXPECT_EQ(q.s.message_row, 22);
   }
 }

@@ -98,12 +98,7 @@ TEST(quiz_typed_page, enter_wait_before_the_screen) {
   {
     enzyme_page q;
     q.con.type("x\x1b");
-    try {
-      q.run();
-      ADD_FAILURE() << "ESC should leave the question";
-    } catch (const quiz::continue_with& c) {
-      EXPECT_EQ(c.next, step::show_title_and_menu);
-    }
+    EXPECT_EQ(q.run(), step::show_title_and_menu) << "ESC leaves the question for the menu";
     EXPECT_EQ(q.s.questions_done, 0);
     EXPECT_EQ(q.s.score_maximum, 0);
   }
@@ -253,7 +248,6 @@ TEST(quiz_typed_page, long_fields_are_cut_and_re_broken_at_blanks) {
     EXPECT_EQ(q.run(), step::end_of_unasked_question) << c.name;
     const int n = static_cast<int>(c.rows.size());
     EXPECT_EQ(q.s.passage_line_count, n) << c.name;
-    EXPECT_EQ(q.s.line_width, c.width_draw == 0.0f ? 78 : 54) << c.name;
     for (int r = 1; r <= n; ++r)
       EXPECT_EQ(q.con.row_text(r + 4), c.rows[static_cast<std::size_t>(r - 1)])
           << c.name << ", line " << r;
@@ -286,7 +280,8 @@ TEST(quiz_typed_page, fields_over_1400_bytes_are_emptied_at_random) {
     for (std::size_t k = 0; k < 6; ++k)
       EXPECT_EQ(q.s.question_set[1].slot_choice[k + 1].size(), c.kept[k])
           << "field " << (k + 1) << " of " << c.lengths[0] << "+" << c.lengths[1];
-    EXPECT_EQ(q.s.line_width, 78);
+    // Width 78: the first line of a field with no blank is cut at the full width.
+    EXPECT_NE(q.con.row_text(5).find(std::string(78, 'a')), std::string::npos);
   }
 }
 

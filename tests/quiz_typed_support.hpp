@@ -10,6 +10,7 @@
 
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
+#include "screen_support.hpp"
 
 namespace quiz_test {
 
@@ -42,28 +43,23 @@ struct typed_question {
 
   // A page question as the dispatch hands it over; the first scripted key answers its prompt.
   quiz::step ask_page() {
-    s.question_mode = "PAGE";
+    s.question_mode = quiz::question_mode_kind::page;
     return quiz::ask_typed_question(s, false);
   }
 
   // Runs the question from its handler (a page question, or a list question and the typed
   // question it hands over to) up to the step that follows the question. Empty when the script
-  // ran out first: the screen then shows what the student sees at that wait.
+  // ran out first: the screen then shows what the student sees at that wait. A global key's
+  // hand-over is followed like the driver does: the step it names is returned.
   std::optional<quiz::step> run() {
-    quiz::step st = s.question_set[1].slot_type == "LIST" ? quiz::step::ask_list_question
-                                                          : quiz::step::ask_typed_question;
-    if (st == quiz::step::ask_typed_question) s.question_mode = "PAGE";
+    const quiz::step from = s.question_set[1].slot_type == "LIST" ? quiz::step::ask_list_question
+                                                                  : quiz::step::ask_typed_question;
+    if (from == quiz::step::ask_typed_question) s.question_mode = quiz::question_mode_kind::page;
     try {
-      for (;;) {
-        if (st == quiz::step::ask_list_question)
-          st = quiz::ask_list_question(s);
-        else if (st == quiz::step::ask_typed_question)
-          st = quiz::ask_typed_question(s, false);
-        else if (st == quiz::step::ask_typed_list_question)
-          st = quiz::ask_typed_question(s, true);
-        else
-          return st;
-      }
+      return quiz::run_steps(s, from, [](quiz::step st) {
+        return st != quiz::step::ask_list_question && st != quiz::step::ask_typed_question &&
+               st != quiz::step::ask_typed_list_question;
+      });
     } catch (const console::script_exhausted&) {
       return std::nullopt;
     }
@@ -97,12 +93,7 @@ inline float pick(int v, int n) {
   return (static_cast<float>(v) - 0.5f) / static_cast<float>(n);
 }
 
-inline void expect_rows(const console::scripted_console& con,
-                        const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  for (int i = 1; i <= 25; ++i)
-    EXPECT_EQ(con.row_text(i), expected[static_cast<std::size_t>(i - 1)]) << "row " << i;
-}
+using screen_test::expect_rows;
 
 // Colours of a run of cells on one row.
 inline void expect_colours(const typed_question& q, int row, int from, int to, int foreground,

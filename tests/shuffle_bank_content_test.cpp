@@ -43,7 +43,7 @@ TEST(shuffle_bank_content, shipped_bank_passes_every_check_and_keeps_its_questio
   copy_shipped_bank(b);
   const bank_view before = view_bank(b);
   ASSERT_TRUE(before.index_names_existing_files) << before.missing << " is missing";
-  ASSERT_EQ(before.topics.size(), 7u);
+  ASSERT_EQ(before.topics.size(), 8u);
   const std::string index_before = b.read("TALVO.LST");
   const auto stored = stored_questions(b, before);
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bank/bank.hpp"
@@ -21,6 +22,7 @@
 #include "console/error.hpp"
 #include "console/item_reader.hpp"
 #include "console/scripted_console.hpp"
+#include "screen_support.hpp"
 #include "shuffle/files.hpp"
 #include "shuffle/journal.hpp"
 #include "shuffle/operations.hpp"
@@ -52,17 +54,7 @@ inline std::vector<std::string> topic_files(const std::string& prefix, int n) {
   return files;
 }
 
-// A fixed stream of draws, the same on every run.
-class seeded_random final : public console::random_source {
- public:
-  explicit seeded_random(unsigned seed) : engine_(seed) {}
-  console::number next() override {
-    return static_cast<console::number>(engine_() >> 8) * (1.0f / 16777216.0f);
-  }
-
- private:
-  std::mt19937 engine_;
-};
+using console::seeded_random;
 
 // Escapes the run as a kill would: nothing after the operation happens, no clean-up.
 struct run_stopped {};
@@ -85,6 +77,10 @@ class test_files final : public shuffler::bank_files {
   }
   // Only operations of this kind count (an empty kind counts all).
   void only(std::string kind) { kind_ = std::move(kind); }
+  // Right after the first operation of the kind on the named file, before the run goes on.
+  void after(std::string kind, std::string name, std::function<void()> then) {
+    after_kind_ = std::move(kind), after_name_ = std::move(name), after_ = std::move(then);
+  }
   void fail_writes(std::string reason) { write_failure_ = std::move(reason); }
   const std::vector<op>& log() const { return log_; }
 
@@ -101,7 +97,22 @@ class test_files final : public shuffler::bank_files {
                                    p.filename().string());
     auto result = f();
     if (here && mode_ == mode::stop_after) throw run_stopped{};
+    if (after_ && kind == after_kind_ && p.filename().string() == after_name_)
+      std::exchange(after_, nullptr)();
     return result;
+  }
+
+  template <typename F>
+  void write_as(const fs::path& p, std::string_view bytes, F&& disk_write) {
+    act("write", p, [&] {
+      if (!write_failure_.empty()) {
+        // A full disk: the file is created and part of it written before the failure.
+        std::ofstream(p, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        throw console::program_error(p.filename().string() + ": cannot write: " + write_failure_);
+      }
+      disk_write();
+      return 0;
+    });
   }
 
  public:
@@ -112,15 +123,7 @@ class test_files final : public shuffler::bank_files {
     return act("read", p, [&] { return disk_.read(p); });
   }
   void write(const fs::path& p, std::string_view bytes) override {
-    act("write", p, [&] {
-      if (!write_failure_.empty()) {
-        // A full disk: the file is created and part of it written before the failure.
-        std::ofstream(p, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-        throw console::program_error(p.filename().string() + ": cannot write: " + write_failure_);
-      }
-      disk_.write(p, bytes);
-      return 0;
-    });
+    write_as(p, bytes, [&] { disk_.write(p, bytes); });
   }
   void rename(const fs::path& from, const fs::path& to) override {
     act("rename", to, [&] {
@@ -157,6 +160,18 @@ class test_files final : public shuffler::bank_files {
   std::vector<std::string> names(const fs::path& folder) override {
     return act("names", folder, [&] { return disk_.names(folder); });
   }
+  void lock_folder(const fs::path& folder) override {
+    act("lock_folder", folder, [&] {
+      disk_.lock_folder(folder);
+      return 0;
+    });
+  }
+  void write_with_mode(const fs::path& p, std::string_view bytes, unsigned bits) override {
+    write_as(p, bytes, [&] { disk_.write_with_mode(p, bytes, bits); });
+  }
+  unsigned check_writable(const fs::path& p) override {
+    return act("check_writable", p, [&] { return disk_.check_writable(p); });
+  }
 
  private:
   shuffler::disk_files disk_;
@@ -167,6 +182,9 @@ class test_files final : public shuffler::bank_files {
   std::string name_;
   std::string write_failure_;
   std::vector<op> log_;
+  std::string after_kind_;
+  std::string after_name_;
+  std::function<void()> after_;
 };
 
 // A shuffler wired to a scripted console and a file layer; run() drives it to its end.
@@ -192,18 +210,12 @@ struct shuffle_run {
       stopped = true;
     }
   }
-  std::vector<std::string> rows() const {
-    std::vector<std::string> r;
-    for (int i = 1; i <= console::screen_rows; ++i) r.push_back(con.row_text(i));
-    return r;
-  }
+  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
   std::string screen_text() const { return con.text_dump(); }
 };
 
 inline void expect_screen(const shuffle_run& r, const std::vector<std::string>& expected) {
-  ASSERT_EQ(expected.size(), 25u) << "an expected screen has 25 rows";
-  const auto got = r.rows();
-  for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(got[i], expected[i]) << "row " << (i + 1);
+  screen_test::expect_rows(r.con, expected);
 }
 
 // The records of a question file as a reader of the bank sees them: up to ten slots, stopping

@@ -14,36 +14,73 @@
 
 namespace {
 
+namespace keys = console::keys;
+
 std::string key_name(const std::string& k) {
   const auto b = static_cast<unsigned char>(k[0]);
   if (k.size() == 2 && b == 0) {
     const int scan = static_cast<unsigned char>(k[1]);
     std::string name;
     switch (scan) {
-      case 71: name = "Home"; break;
-      case 72: name = "Up"; break;
-      case 73: name = "PgUp"; break;
-      case 75: name = "Left"; break;
-      case 77: name = "Right"; break;
-      case 79: name = "End"; break;
-      case 80: name = "Down"; break;
-      case 81: name = "PgDn"; break;
-      case 82: name = "Ins"; break;
-      case 83: name = "Del"; break;
-      case 133: name = "F11"; break;
-      case 134: name = "F12"; break;
-      case 15: name = "BackTab"; break;
+      case keys::scan_home:
+        name = "Home";
+        break;
+      case keys::scan_up:
+        name = "Up";
+        break;
+      case keys::scan_page_up:
+        name = "PgUp";
+        break;
+      case keys::scan_left:
+        name = "Left";
+        break;
+      case keys::scan_right:
+        name = "Right";
+        break;
+      case keys::scan_end:
+        name = "End";
+        break;
+      case keys::scan_down:
+        name = "Down";
+        break;
+      case keys::scan_page_down:
+        name = "PgDn";
+        break;
+      case keys::scan_insert:
+        name = "Ins";
+        break;
+      case keys::scan_delete:
+        name = "Del";
+        break;
+      case keys::scan_f11:
+        name = "F11";
+        break;
+      case keys::scan_f12:
+        name = "F12";
+        break;
+      case keys::scan_back_tab:
+        name = "BackTab";
+        break;
       default:
-        if (scan >= 59 && scan <= 68) name = "F" + std::to_string(scan - 58);
+        if (scan >= keys::scan_f1 && scan <= keys::scan_f10)
+          name = "F" + std::to_string(scan - keys::scan_f1 + 1);
     }
     return "0+" + std::to_string(scan) + " " + name;
   }
   std::string name;
   switch (b) {
-    case 8: name = "Backspace"; break;
-    case 9: name = "Tab"; break;
-    case 13: name = "Enter"; break;
-    case 27: name = "ESC"; break;
+    case keys::backspace:
+      name = "Backspace";
+      break;
+    case keys::tab:
+      name = "Tab";
+      break;
+    case keys::enter:
+      name = "Enter";
+      break;
+    case keys::escape:
+      name = "ESC";
+      break;
     default:
       if (b < 32) {
         name = std::string("Ctrl+") + static_cast<char>('@' + b);

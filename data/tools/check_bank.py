@@ -524,8 +524,6 @@ class Checker:
                     self.warn(where, f"choice {i + 1} starts with '!' but has no comma")
                 if any(not x.strip() for x in alts):
                     self.err(where, f"choice {i + 1} has an empty alternative")
-                if i + 1 == a and not on:
-                    self.warn(where, "the correct choice is a '!' list; a typed answer cannot match it")
         if len(set(offered)) < len(offered):
             self.warn(where, "two offered choices are equal")
         self.check_explanations(where, ch[n:], feats)

@@ -4,8 +4,13 @@
 // record that could not be answered.
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "quiz/operations.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/key_wait.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
 
 namespace quiz {
 
@@ -17,6 +22,12 @@ void generate_statements(quiz_state& s);
 bool templates_sound(quiz_state& s);
 // One comma-terminated alternative of a list, or a wrong number near true_value for "#".
 std::string pick_alternative(quiz_state& s, std::string_view list, std::string_view true_value);
+// The alternatives of a "!" choice that would be listed: its comma-terminated pieces (the whole
+// text when it has no comma) without the empty ones, which would name no choice on screen.
+std::vector<std::string_view> shown_alternatives(std::string_view list);
+// One of the shown alternatives, drawn as pick_alternative draws; the list must have one.
+std::string pick_shown_alternative(quiz_state& s, std::string_view list,
+                                   std::string_view true_value);
 
 // The sentence that says why the chosen false statement is false.
 std::string build_explanation(quiz_state& s, std::string answer_text);

@@ -7,17 +7,23 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/operations.hpp"
+#include "console/cp437.hpp"
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/key_wait.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
 namespace {
 
-constexpr char shade = static_cast<char>(178);
-constexpr char middle_dot = static_cast<char>(250);
+using console::glyphs::middle_dot;
+using console::glyphs::shade;
 constexpr std::size_t line_bytes = 78;  // every laid-out passage line
 // Hints and outcome lines use rows 22 to 24; 16 lines put the bottom frame on row 21, just
-// above them. A list brings at most 18 items of its own.
+// above them. Pages and lists (of up to 18 items) alike show at most this many.
 constexpr int max_page_lines = 16;
 constexpr std::size_t max_field_total = 1400;
 // The random blank search normally ends within a few rounds; past this many a passage known to
@@ -55,11 +61,11 @@ int extend_run(std::string_view line, int column, int k) {
 }
 
 int message_row_for(int line_count) {
-  return std::min(line_count + 7, 22);
+  return std::min(line_count + 7, last_message_row);
 }
 
 void draw_passage_lines(quiz_state& s, int from) {
-  s.con.set_colour(9, 7);
+  use_pen(s.con, passage_pen);
   for (int r = from; r <= s.passage_line_count; ++r) {
     s.con.locate(r + 4, 2);
     s.con.print_text(s.passage_lines[at(r)]);
@@ -82,7 +88,7 @@ void print_heading(quiz_state& s) {
   c.print_text(" Q#");
   c.print_number(static_cast<number>(s.question_slot));
   c.print_text("  Fill in the blank or type 'give up' ");
-  c.set_colour(2, 0);
+  use_pen(c, frame_pen);
   c.locate(2, 1);
   c.print_text(std::string(81, shade));
   c.set_colour(1, 7);
@@ -95,10 +101,10 @@ void print_heading(quiz_state& s) {
   s.wrap_text = heading;
   print_wrapped(s);
   // Whatever the wrapped print left on row 4 goes under the frame.
-  c.set_colour(2, 0);
+  use_pen(c, frame_pen);
   c.locate(4, 1);
   c.print_text(std::string(80, shade));
-  c.set_colour(9, 7);
+  use_pen(c, passage_pen);
 }
 
 // Cuts the six choice fields into lines of the drawn width and re-breaks them at blanks. Returns
@@ -112,7 +118,6 @@ int build_passage(quiz_state& s) {
   };
   while (total() > max_field_total) fields[at(s.rng.draw(6, 1))].clear();
   const int width = 78 - s.rng.draw(25, 0);
-  s.line_width = width;
   const auto w = at(width);
 
   std::vector<std::string> lines;
@@ -168,7 +173,7 @@ void lay_out_passage(quiz_state& s) {
 void draw_passage(quiz_state& s, bool cut) {
   auto& c = s.con;
   draw_passage_lines(s, 1);
-  c.set_colour(2, 0);
+  use_pen(c, frame_pen);
   c.locate(s.passage_line_count + 5, 1);
   c.print_text(std::string(80, shade));
   for (int row = 5; row <= s.passage_line_count + 4; ++row) {
@@ -183,7 +188,7 @@ void draw_passage(quiz_state& s, bool cut) {
     c.set_colour(s.text_colour, 0);
     print_note(s, s.passage_line_count + 6,
                ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16");
-    c.set_colour(2, 0);
+    use_pen(c, frame_pen);
   }
   c.locate(3, 80);
   c.print_text(std::string(1, shade));
@@ -324,7 +329,15 @@ step take_attempts(quiz_state& s) {
     }
     c.locate(blank_row, blank_col);
     c.set_colour(4, 2);
+    // The echo of a long attempt runs on over the passage, the frame and the rows below, and
+    // may scroll the screen; only what it leaves in the blank stays.
+    const console::screen_model before = c.screen();
     std::string attempt = c.read_line();
+    c.restore_cells(before);
+    if (attempt.size() == size) {
+      c.locate(blank_row, blank_col);
+      c.print_text(attempt);
+    }
     c.set_colour(s.text_colour, 0);
     c.locate(s.message_row, 1);
     c.print_text(std::string(at(clearing), ' '));
@@ -351,12 +364,11 @@ step ask_typed_question(quiz_state& s, bool from_list) {
   auto& c = s.con;
   if (!from_list) {
     for (auto& line : s.passage_lines) line.clear();
-    s.list_mode = false;
     s.indent_style = 0;
   }
   if (s.fill_in_prompt == "YES" || s.menu_choice == "4") {
     c.print_text("PRESS <ENTER> to Fill in Blank", true);
-    wait_answer_key(s, 1);
+    wait_answer_key(s, key_mode_kind::enter);
   }
   c.clear_screen();
   s.text_colour = s.rng.draw(7, 9);
@@ -364,7 +376,12 @@ step ask_typed_question(quiz_state& s, bool from_list) {
 
   print_heading(s);
   bool cut = false;
-  if (!from_list) cut = build_passage(s) > max_page_lines;
+  if (!from_list) {
+    cut = build_passage(s) > max_page_lines;
+  } else if (s.passage_line_count > max_page_lines) {
+    cut = true;
+    s.passage_line_count = max_page_lines;
+  }
   lay_out_passage(s);
   draw_passage(s, cut);
 

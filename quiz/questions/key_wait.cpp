@@ -1,38 +1,45 @@
-#include "quiz/operations.hpp"
+#include "quiz/questions/key_wait.hpp"
+
+#include "quiz/loading.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
+namespace keys = console::keys;
+
+// The remark row is cleared short of its last cell: a byte in column 80 would scroll the
+// question up a row.
 void toggle_sound(quiz_state& s) {
   auto& c = s.con;
-  if (s.sound_on == 0) {
-    s.sound_on = 1;
-    c.locate(24, 1);
-    c.print_text(std::string(80, ' '));
+  const std::string clearing(79, ' ');
+  if (!s.sound_on) {
+    s.sound_on = true;
+    c.locate(remark_row, 1);
+    c.print_text(clearing);
     c.sound(133, 3);
     c.sound(143, 2);
     c.sound(153, 5);
-    c.locate(24, 1);
-  } else if (s.sound_on == 1) {
-    s.sound_on = 0;
-    c.locate(24, 1);
-    c.print_text(std::string(80, ' '));
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
+  } else {
+    s.sound_on = false;
+    c.locate(remark_row, 1);
+    c.print_text(clearing);
+    c.locate(remark_row, 1);
     c.print_text(">SOUND is OFF");
   }
 }
 
-void wait_answer_key(quiz_state& s, int mode) {
+void wait_answer_key(quiz_state& s, key_mode_kind mode) {
   auto& c = s.con;
   s.key_mode = mode;
   std::string key;
   for (;;) {
     key = c.wait_key();
-    const auto b = static_cast<unsigned char>(key[0]);
-    if (key.size() == 1 && b == 27 && s.question_mode != "PICK S") {
+    if (keys::is(key, keys::escape) && s.question_mode != question_mode_kind::pick_s) {
       c.clear_screen();
       throw continue_with{step::show_title_and_menu};
     }
-    if (key.size() == 1 && b == 19) {
+    if (keys::is(key, keys::ctrl_s)) {
       toggle_sound(s);
       continue;
     }
@@ -49,21 +56,21 @@ void wait_answer_key(quiz_state& s, int mode) {
     if (colour_key) {
       c.set_colour(s.separator_colour, s.background_colour);
       c.clear_screen();
-      c.locate(24, 1);
+      c.locate(remark_row, 1);
       throw continue_with{step::print_question_header};
     }
-    if (key.size() == 1 && b == 96) {
-      c.locate(24, 1);
+    if (keys::is(key, keys::backquote)) {
+      c.locate(remark_row, 1);
       c.print_text(s.question_file_name);
       c.print_text(std::string(50, ' '));
     }
-    if (s.key_mode == 0) break;
-    if (s.key_mode == 1) {
-      if (key.size() == 1 && b == 13) break;
+    if (s.key_mode == key_mode_kind::any_key) break;
+    if (s.key_mode == key_mode_kind::enter) {
+      if (keys::is(key, keys::enter)) break;
       continue;
     }
     key = upper_case(key);
-    if (s.key_mode == -1) {
+    if (s.key_mode == key_mode_kind::true_false) {
       if (key == "T" || key == "F") break;
       continue;
     }
@@ -72,10 +79,11 @@ void wait_answer_key(quiz_state& s, int mode) {
       return;
     }
     if (key == "M") throw continue_with{step::return_to_menu};
-    if (s.key_mode >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < 49 + s.key_mode) break;
+    const int choices = static_cast<int>(s.key_mode);
+    if (choices >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < '1' + choices) break;
   }
   s.answer_key = key;
-  s.key_mode = 0;
+  s.key_mode = key_mode_kind::any_key;
 }
 
 }  // namespace quiz

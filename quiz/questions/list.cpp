@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "quiz/operations.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
 
 namespace quiz {
 
@@ -78,7 +80,6 @@ step ask_list_question(quiz_state& s) {
       if (s.indent_style >= 2) ++lead;
     }
   }
-  s.list_mode = true;
   s.fill_in_prompt = "YES";
   return step::ask_typed_list_question;
 }

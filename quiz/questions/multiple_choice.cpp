@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "quiz/questions/choice.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -78,41 +79,46 @@ void place_all_and_none(quiz_state& s) {
   }
 }
 
+// Lists the choices for the current attempt. The first list of a question is printed at the
+// bottom and scrolls up into place; later attempts redraw it in place, from the row where it is on
+// screen, so the remark stays on its row.
 void list_choices(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
   const int a = s.attempt_number;
   bool in_place = true;
   if (!without_typed_attempt(s)) {
-    c.locate(23, 1);
+    c.locate(outcome_row, 1);
     if (a == 2 && !s.typed_answer.empty()) {
       c.print_text(">The answer is one of these:");
       c.print_text(blanks(52), true);
-      c.locate(23, 1);
+      c.locate(outcome_row, 1);
       in_place = false;
     } else if (a < 3) {
       in_place = false;
     }
   }
+  const bool redraw = in_place && a != 1;
   if (in_place) {
-    s.wrapped_line_count = s.choice_count;
-    if (a != 1) {
-      if (s.choice_list_row == 0) s.choice_list_row = 20;
-      for (int row = s.choice_list_row; row <= 24; ++row) {
+    if (redraw) {
+      for (int row = s.choice_list_row; row <= remark_row; ++row) {
         c.locate(row, 1);
         c.print_text(blanks(79));
       }
     }
-    c.locate(24, 1);
+    c.locate(remark_row, 1);
     if (a > 1) {
       c.print_text(">");
       c.print_text(s.wrong_remarks[static_cast<std::size_t>(a)]);
       c.locate(s.choice_list_row, 1);
     }
   }
+  // Counts the rows the list takes: one per listed choice and one per wrapped line.
+  s.wrapped_line_count = 0;
   for (int k = 1; k <= 6; ++k) {
     auto& text = slot.slot_choice[static_cast<std::size_t>(k)];
     if (k > s.choice_count || absent_choice(text)) continue;
+    ++s.wrapped_line_count;
     c.print_number(static_cast<number>(k));
     c.print_text(") ");
     if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
@@ -121,23 +127,25 @@ void list_choices(quiz_state& s) {
     }
     // The pick stands for the rest of the question.
     if (text.starts_with("!"))
-      text = pick_alternative(s, std::string_view(text).substr(1), s.true_filler);
+      text = pick_shown_alternative(s, std::string_view(text).substr(1), s.true_filler);
     s.wrap_text = "[09" + text;
     print_wrapped(s);
     c.print_text("", true);
   }
+  // A list printed at the bottom ends just above the remark row; a list taller than the screen
+  // starts at its top.
+  if (!redraw) s.choice_list_row = std::max(1, remark_row - s.wrapped_line_count);
 }
 
 // Reads keys at the current attempt; true when the right choice was pressed.
 bool judge_keys(quiz_state& s) {
   auto& slot = s.slot();
   for (;;) {
-    wait_answer_key(s, s.choice_count);
+    wait_answer_key(s, choice_keys(s.choice_count));
     const int k = to_int(number_value(s.answer_key));
-    // An empty choice field names no choice (so neither does "R", whose number is 0): wait
-    // again at the same attempt. A field of one or two blanks is not listed, but its key is
-    // judged like any other.
-    if (k < 1 || k > 6 || slot.slot_choice[static_cast<std::size_t>(k)].empty()) continue;
+    // A choice that is not listed names no choice (so does "R", whose number is 0): wait again
+    // at the same attempt.
+    if (k < 1 || k > 6 || absent_choice(slot.slot_choice[static_cast<std::size_t>(k)])) continue;
     if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
       beep(s, 111, 3);
       beep(s, 88, 4);
@@ -146,10 +154,35 @@ bool judge_keys(quiz_state& s) {
     if (slot.slot_answer == s.answer_key) return true;
     s.tried_at[static_cast<std::size_t>(k)] = s.attempt_number;
     wrong_choice_tone(s);
-    // The row where the list just shown begins; a list taller than the screen starts at its top.
-    if (s.attempt_number == 1) s.choice_list_row = std::max(1, 24 - s.wrapped_line_count);
     return false;
   }
+}
+
+// A "!" choice that is offered must have an alternative to show.
+int choice_without_alternative(quiz_state& s) {
+  for (int k = 1; k <= s.choice_count; ++k) {
+    const std::string& text = s.slot().slot_choice[static_cast<std::size_t>(k)];
+    if (text.starts_with("!") && shown_alternatives(std::string_view(text).substr(1)).empty())
+      return k;
+  }
+  return 0;
+}
+
+// The typed first attempt is right when it matches the answer's text, or for a "!" answer any
+// of its alternatives, ignoring letter case. The matched alternative becomes the answer's text,
+// so the correct-answer display shows what was typed.
+bool typed_attempt_right(quiz_state& s) {
+  std::string& answer =
+      s.slot().slot_choice[static_cast<std::size_t>(to_int(number_value(s.slot().slot_answer)))];
+  if (!answer.starts_with("!")) return s.typed_answer == upper_case(answer);
+  for (const std::string_view alternative :
+       shown_alternatives(std::string_view(answer).substr(1))) {
+    // "#" is shown as a number made up at the display, never as itself.
+    if (alternative == "#" || s.typed_answer != upper_case(alternative)) continue;
+    answer = std::string(alternative);
+    return true;
+  }
+  return false;
 }
 
 step reveal_answer(quiz_state& s) {
@@ -213,8 +246,13 @@ step ask_choice_question(quiz_state& s) {
   if (!answer_names_offered_choice(s)) {
     // A generated question that fails (an empty true filler can leave its answer empty) must
     // not leave the next question unshuffled.
-    s.question_mode = "NULL";
+    s.question_mode = question_mode_kind::null;
     return end_damaged_record(s, "its answer names no offered choice");
+  }
+  if (const int k = choice_without_alternative(s); k != 0) {
+    s.question_mode = question_mode_kind::null;
+    return end_damaged_record(s, "its choice " + number_text(static_cast<number>(k)).substr(1) +
+                                     " has no alternative to show");
   }
 
   prepare_prompt(s);
@@ -223,18 +261,18 @@ step ask_choice_question(quiz_state& s) {
   } else {
     c.print_text(" >-< ");
     s.typed_answer = upper_case(c.read_line());
-    if (s.typed_answer == upper_case(answer_choice(s))) {
+    if (typed_attempt_right(s)) {
       // A right typed answer goes straight to the correct-answer display and so passes over the
       // mode reset below; a generated order holds for its own question only.
-      s.question_mode = "NULL";
+      s.question_mode = question_mode_kind::null;
       return show_correct_answer(s);
     }
   }
-  if (s.question_mode != "PERMUTE") {
+  if (s.question_mode != question_mode_kind::permute) {
     reorder_choices(s);
     place_all_and_none(s);
   }
-  s.question_mode = "NULL";
+  s.question_mode = question_mode_kind::null;
   for (s.attempt_number = s.first_attempt; s.attempt_number <= 6; ++s.attempt_number) {
     list_choices(s);
     if (judge_keys(s)) return show_correct_answer(s);
@@ -245,9 +283,9 @@ step ask_choice_question(quiz_state& s) {
 step show_correct_answer(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   c.print_text(blanks(79));
-  c.locate(24, 1);
+  c.locate(remark_row, 1);
   const bool true_false = slot.slot_type == "T/F";
   const bool false_statement = slot.slot_text.starts_with("Stf");
   if (!true_false && !false_statement) c.print_text(">That is correct! ");
@@ -294,7 +332,7 @@ step show_correct_answer(quiz_state& s) {
   }
   if (all_none != 0 && !true_false) {
     // "All" or "None of these" as the answer: the other fields follow as its content.
-    c.set_colour(4, 7);
+    use_pen(c, answer_pen);
     for (int r = 1; r <= 6; ++r) {
       if (r == s.choice_count + 1) c.print_text("", true);
       if (r == all_none) continue;
@@ -307,7 +345,7 @@ step show_correct_answer(quiz_state& s) {
 }
 
 step show_extra_lines(quiz_state& s) {
-  s.con.set_colour(4, 7);
+  use_pen(s.con, answer_pen);
   for (int r = s.choice_count + 1; r <= 6; ++r) {
     const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
     if (line.size() < 3) continue;

@@ -125,11 +125,11 @@ std::string build_explanation(quiz_state& s, std::string answer_text) {
     sentence += s.rng.next() < 0.5f ? "so, " : "that, ";
     sentence += s.rng.next() < 0.5f ? "since " : "because ";
     if (n <= 4 && reason.size() >= 3) {
-      sentence += convert_letter_case(reason, 1, 0);
+      sentence += convert_letter_case(reason, letter_case::to_lower, case_scope::first_letter);
       reason.clear();
     }
     if (n != 6) {
-      sentence += convert_letter_case(more, 1, 0);
+      sentence += convert_letter_case(more, letter_case::to_lower, case_scope::first_letter);
       more.clear();
     }
     return sentence;
@@ -140,7 +140,8 @@ std::string build_explanation(quiz_state& s, std::string answer_text) {
   std::string quoted = statement;
   const auto second = console::byte_at(quoted, 2);
   // A capital second letter marks an abbreviation such as a chemical symbol: keep its case.
-  if (!(second && *second >= 'A' && *second <= 'Z')) quoted = convert_letter_case(quoted, 1, 0);
+  if (!(second && *second >= 'A' && *second <= 'Z'))
+    quoted = convert_letter_case(quoted, letter_case::to_lower, case_scope::first_letter);
   if (sentence.size() + quoted.size() >= 255) {
     s.wrap_text = sentence;
     print_wrapped(s);

@@ -1,4 +1,8 @@
-#include "quiz/operations.hpp"
+#include "quiz/questions/scoring.hpp"
+
+#include "quiz/driver.hpp"
+#include "quiz/loading.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -58,7 +62,7 @@ step close_typed_question(quiz_state& s) {
   c.print_text(s.answer_text);
   c.set_colour(s.text_colour, 0);
   c.wait_key();
-  c.locate(23, 1);
+  c.locate(outcome_row, 1);
   finish_question(s);
   print_separator_line(s, true);
   return step::check_quiz_length;

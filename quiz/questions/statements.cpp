@@ -119,7 +119,7 @@ void generate_statements(quiz_state& s) {
   const int n = s.choice_count;
   const int d = s.rng.draw(static_cast<number>(n), 1);
   slot.slot_answer = last_digit(d);
-  s.question_mode = "PERMUTE";
+  s.question_mode = question_mode_kind::permute;
   slot.slot_text = "Wotfis true";
   int kind = 1;
   if (s.rng.draw(2) == 1) {
@@ -189,29 +189,61 @@ void prepare_prompt(quiz_state& s) {
   c.print_text("", true);
 }
 
-std::string pick_alternative(quiz_state& s, std::string_view list, std::string_view true_value) {
-  std::vector<std::size_t> commas;
+namespace {
+
+// The comma-terminated pieces of a list; a list without a comma is one piece, itself.
+std::vector<std::string_view> list_pieces(std::string_view list) {
+  std::vector<std::string_view> pieces;
+  std::size_t from = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == ',') commas.push_back(i);
+    if (list[i] != ',') continue;
+    pieces.push_back(list.substr(from, i - from));
+    from = i + 1;
   }
+  if (pieces.empty()) pieces.push_back(list);
+  return pieces;
+}
+
+// "#" stands for a wrong number near the true value.
+std::string resolve_number_mark(quiz_state& s, std::string result, std::string_view true_value) {
+  if (result != "#") return result;
+  number v = number_value(true_value);
+  int f = 0;
+  do {
+    f = s.rng.draw(20, 1);
+  } while (f >= 8 && f <= 12);  // a factor near 1 would give the true value back
+  v = console::floor_of(v * static_cast<number>(f) / 10.0f);
+  if (v == 1) v = 0.8f;
+  return number_text(v).substr(1);
+}
+
+}  // namespace
+
+std::string pick_alternative(quiz_state& s, std::string_view list, std::string_view true_value) {
   std::string result(list);
-  if (!commas.empty()) {
+  if (list.find(',') != std::string_view::npos) {
     // The text after the last comma is never picked: every alternative ends in a comma.
-    const auto j = static_cast<std::size_t>(s.rng.draw(static_cast<number>(commas.size())));
-    const std::size_t from = j == 0 ? 0 : commas[j - 1] + 1;
-    result = std::string(list.substr(from, commas[j] - from));
+    const auto pieces = list_pieces(list);
+    result = std::string(
+        pieces[static_cast<std::size_t>(s.rng.draw(static_cast<number>(pieces.size())))]);
   }
-  if (result == "#") {
-    number v = number_value(true_value);
-    int f = 0;
-    do {
-      f = s.rng.draw(20, 1);
-    } while (f >= 8 && f <= 12);  // a factor near 1 would give the true value back
-    v = console::floor_of(v * static_cast<number>(f) / 10.0f);
-    if (v == 1) v = 0.8f;
-    result = number_text(v).substr(1);
-  }
-  return result;
+  return resolve_number_mark(s, std::move(result), true_value);
+}
+
+std::vector<std::string_view> shown_alternatives(std::string_view list) {
+  auto pieces = list_pieces(list);
+  std::erase_if(pieces, [](std::string_view p) { return absent_choice(p); });
+  return pieces;
+}
+
+std::string pick_shown_alternative(quiz_state& s, std::string_view list,
+                                   std::string_view true_value) {
+  const auto pieces = shown_alternatives(list);
+  // Only a list with commas is a choice among alternatives; one without is shown whole.
+  std::size_t j = 0;
+  if (list.find(',') != std::string_view::npos)
+    j = static_cast<std::size_t>(s.rng.draw(static_cast<number>(pieces.size())));
+  return resolve_number_mark(s, std::string(pieces[j]), true_value);
 }
 
 }  // namespace quiz

@@ -1,4 +1,5 @@
 #include "quiz/questions/choice.hpp"
+#include "quiz/screen_layout.hpp"
 
 namespace quiz {
 
@@ -22,14 +23,14 @@ step ask_true_false(quiz_state& s) {
   beep(s, 140, 2);
   beep(s, 100, 3);
 
-  wait_answer_key(s, -1);
+  wait_answer_key(s, key_mode_kind::true_false);
   const bool said_true = s.answer_key == "T";
   if (said_true == (slot.slot_answer == "1")) return show_correct_answer(s);
 
   const std::string verdict = std::string(slot.slot_answer == "1" ? "TRUE" : "FALSE") + ". ";
   c.print_text("", true);
   c.print_text(std::string(40, ' '));
-  c.set_colour(4, 7);
+  use_pen(c, answer_pen);
   c.print_text("NO - THE STATEMENT IS ");
   c.print_text(verdict, true);
   beep(s, 66, 10);

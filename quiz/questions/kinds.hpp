@@ -1,0 +1,14 @@
+#pragma once
+// The question kinds the dispatch hands a question to, and the remark table drawn up before
+// each of them.
+#include "quiz/state.hpp"
+
+namespace quiz {
+
+step ask_true_false(quiz_state& s);
+step ask_choice_question(quiz_state& s);
+step ask_list_question(quiz_state& s);
+step ask_typed_question(quiz_state& s, bool from_list);
+void build_remarks(quiz_state& s);
+
+}  // namespace quiz

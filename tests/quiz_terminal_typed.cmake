@@ -1,7 +1,0 @@
-# The real quiz in tmux: a random quiz of page and list questions, answered as they come up.
-add_test(NAME quiz_terminal_typed_in_tmux
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/quiz_terminal_typed_test.sh $<TARGET_FILE:quiz>)
-set_tests_properties(quiz_terminal_typed_in_tmux PROPERTIES
-  SKIP_RETURN_CODE 77
-  TIMEOUT 120
-  ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")

@@ -12,7 +12,6 @@
 
 #include "console/cp437.hpp"
 #include "console/screen.hpp"
-#include "console/scripted_console.hpp"
 #include "console/terminal_render.hpp"
 
 namespace {

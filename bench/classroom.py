@@ -11,7 +11,7 @@ think time so the keys spread out. Reports, as one Markdown table row:
   answer arrives there (keys that change nothing on screen within a second, such as a digit
   with no choice of that number, are counted apart);
 - processor time per key: all sessions' user and system time from /proc/PID/schedstat over the
-  keys, divided by the keys;
+  keys, divided by the keys, and divided by the keys that drew a frame;
 - memory: the sum of PSS from /proc/PID/smaps_rollup once every session has had its keys.
 """
 import fcntl
@@ -34,7 +34,7 @@ TITLE_END = b"Physical Biochemistry"
 # now and then a colour key.
 TYPING = list("abcdefghijklmnopqrstuvwxyz") * 2 + list("  ") + ["\x7f"] + ["\r"] * 6
 MENU = list("RRRAEFHLNP")
-ANSWERING = list("1234TFTF") + ["\r"] * 4 + list("<>")
+ANSWERING = list("12341234TF") + ["\r"] * 3 + list("<>")
 SHOW, HIDE = b"\x1b[?25h", b"\x1b[?25l"
 
 
@@ -167,7 +167,8 @@ def main():
     print(
         f"| {N} | {keys} | {len(latencies)} | {silent} | {percentile(latencies, 50):.2f} | "
         f"{percentile(latencies, 99):.2f} | {max(latencies) if latencies else float('nan'):.2f} | "
-        f"{cpu_us:.0f} | {pss / 1024:.1f} | {pss / N:.0f} |"
+        f"{cpu_us:.0f} | {cpu_us * keys / max(len(latencies), 1):.0f} | {pss / 1024:.1f} | "
+        f"{pss / N:.0f} |"
         + (f" {lost} sessions ended early |" if lost else "")
     )
 

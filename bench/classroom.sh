@@ -18,8 +18,8 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GB, $(uname -sr); build $(basename "$build") ($(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")); $(date -u +%F)"
 echo "Keys per session: ${KEYS:-30}, think time ${THINK:-2} s (0.5 to 1.5 times, uniform)"
 echo
-echo "| sessions | keys | frames | keys without a frame | latency p50 (ms) | p99 (ms) | max (ms) | CPU per key (us) | total PSS (MiB) | PSS per session (KiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| sessions | keys | frames | keys without a frame | latency p50 (ms) | p99 (ms) | max (ms) | CPU per key (us) | CPU per frame (us) | total PSS (MiB) | PSS per session (KiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in ${SIZES:-10 100 500}; do
   python3 "$repo/bench/classroom.py" "$build/quiz/quiz" "$repo/data" "$n" "${KEYS:-30}" "${THINK:-2}"
 done

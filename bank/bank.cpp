@@ -4,8 +4,8 @@
 #include <cctype>
 #include <system_error>
 
+#include "bank/files.hpp"
 #include "console/error.hpp"
-#include "console/item_reader.hpp"
 
 namespace bank {
 
@@ -40,6 +40,55 @@ index_record parse_record(std::string_view b) {
           padded.substr(title_width + number_width, count_width)};
 }
 
+std::optional<index_record> record_at(std::string_view bytes, std::size_t n) {
+  if (n == 0 || bytes.size() / record_size < n) return std::nullopt;
+  return parse_record(bytes.substr((n - 1) * record_size, record_size));
+}
+
+std::string trim_trailing_blanks(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+std::optional<int> file_count_of(std::string_view count_field) {
+  if (count_field.size() != 1 || !std::isdigit(static_cast<unsigned char>(count_field[0])))
+    return std::nullopt;
+  const int d = count_field[0] - '0';
+  return d == 0 ? 10 : d;
+}
+
+namespace {
+
+// A field of the index as it can be shown in a message: bytes the console would act on are
+// shown as "?".
+std::string shown(std::string_view field) {
+  std::string out;
+  for (const char c : field) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 32 || b == 127) ? '?' : c;
+  }
+  return out;
+}
+
+}  // namespace
+
+index_record topic_record(std::string_view bytes, int k, std::string_view index_name) {
+  const auto m = static_cast<std::size_t>(k) + 1;
+  const std::string where = std::string(index_name) + ", record " + std::to_string(m) + ": ";
+  const auto found = record_at(bytes, m);
+  if (!found)
+    throw console::program_error(where + "the index ends before the record of topic " +
+                                 std::to_string(k));
+  const auto& rec = *found;
+  if (trim_trailing_blanks(rec.number) != std::to_string(k))
+    throw console::program_error(where + "the number field \"" + shown(rec.number) +
+                                 "\" should hold " + std::to_string(k));
+  if (!file_count_of(rec.count))
+    throw console::program_error(where + "the file count field \"" + shown(rec.count) +
+                                 "\" is not a digit");
+  return rec;
+}
+
 std::string format_record(const index_record& r) {
   return fit(r.title, title_width) + fit(r.number, number_width) + fit(r.count, count_width);
 }
@@ -47,18 +96,21 @@ std::string format_record(const index_record& r) {
 subject_index subject_index::load(const fs::path& folder, std::string_view bank_name) {
   subject_index ix;
   ix.path_ = resolve(folder, index_file_name(bank_name));
-  std::error_code ec;
-  if (fs::is_regular_file(ix.path_, ec)) {
-    ix.bytes_ = console::read_file_bytes(ix.path_.string());
+  try {
+    ix.bytes_ = read_bank_file(ix.path_, index_file_limit, links::follow);
     ix.exists_ = true;
+  } catch (const file_refused& e) {
+    // Only a missing index reads as empty; anything else under its name is refused.
+    if (e.why() != file_refused::cause::missing) throw;
   }
   return ix;
 }
 
 index_record subject_index::read_record(std::size_t n) const {
-  const std::size_t at = (n - 1) * record_size;
-  if (n == 0 || at >= bytes_.size()) return parse_record({});
-  return parse_record(std::string_view(bytes_).substr(at, record_size));
+  if (const auto whole = record_at(bytes_, n)) return *whole;
+  // A record partly or wholly beyond the end reads with bytes 0 in place of the missing bytes.
+  const std::size_t at = n == 0 ? bytes_.size() : std::min((n - 1) * record_size, bytes_.size());
+  return parse_record(std::string_view(bytes_).substr(at));
 }
 
 std::string index_file_name(std::string_view bank_name) {
@@ -94,10 +146,10 @@ std::string written_form(const std::array<question_record, 10>& slots) {
     out += "\",";
   };
   for (const auto& q : slots) {
-    item(q.type);
-    item(q.text);
-    for (const auto& c : q.choices) item(c);
-    item(q.answer);
+    item(q.slot_type);
+    item(q.slot_text);
+    for (const auto& c : q.slot_choice) item(c);
+    item(q.slot_answer);
   }
   out += "EOF\r\n";
   return out;

@@ -1,6 +1,7 @@
 #pragma once
 // The bank on disk: the subject index of 64-byte records and the question files it names.
 #include <array>
+#include <compare>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,20 @@ struct index_record {
 
 // Splits and joins records; a field is cut or blank-padded to its width.
 index_record parse_record(std::string_view bytes64);
+// Record n (1-based) of an index held in memory; nothing when the file does not hold it whole.
+std::optional<index_record> record_at(std::string_view index_bytes, std::size_t n);
+
+// "1" to "9", and "0" for ten files; any other field is no file count.
+std::optional<int> file_count_of(std::string_view count_field);
+
+// The record of topic k from the index's bytes, checked as the shuffler checks every topic
+// before it reads one: the record is in the file whole, its number field holds k (it becomes
+// file names) and its file count is a count. Raises console::program_error with a reason line
+// that starts with the index's name and the record number.
+index_record topic_record(std::string_view index_bytes, int k, std::string_view index_name);
+
+// The text without the blanks at its end: titles and number fields are stored padded.
+std::string trim_trailing_blanks(std::string_view text);
 std::string format_record(const index_record& r);
 
 // The index file held in memory. A missing file reads as empty; records past the end read as
@@ -54,12 +69,28 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 // Raises program_error unless the name is a plain file name, one that stays inside the folder.
 void check_file_name(std::string_view name);
 
+// The six choice fields of a record, numbered 1 to 6 as the bank's authors and both programs
+// count them.
+struct choice_fields {
+  std::array<std::string, 6> fields;
+
+  std::string& operator[](std::size_t n) { return fields[n - 1]; }
+  const std::string& operator[](std::size_t n) const { return fields[n - 1]; }
+  auto begin() { return fields.begin(); }
+  auto end() { return fields.end(); }
+  auto begin() const { return fields.begin(); }
+  auto end() const { return fields.end(); }
+  static constexpr std::size_t size() { return 6; }
+  auto operator<=>(const choice_fields&) const = default;
+};
+
+// One question record: the nine items in file order. Both programs hold their slots in it.
 struct question_record {
-  std::string type;
-  std::string text;
-  std::array<std::string, 6> choices;
-  std::string answer;
-  bool operator==(const question_record&) const = default;
+  std::string slot_type;
+  std::string slot_text;
+  choice_fields slot_choice;
+  std::string slot_answer;
+  auto operator<=>(const question_record&) const = default;
 };
 
 // The filler that stands in an empty slot of a written file.

@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "bank/descriptor.hpp"
 #include "console/error.hpp"
 
 namespace bank {
@@ -23,31 +24,6 @@ namespace {
   throw console::program_error(path.filename().string() + ": cannot " + what + ": " +
                                std::strerror(err));
 }
-
-// Closes on every path out, so a failure never leaks a descriptor.
-class descriptor {
- public:
-  explicit descriptor(int fd) : fd_(fd) {}
-  ~descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  descriptor(const descriptor&) = delete;
-  descriptor& operator=(const descriptor&) = delete;
-  descriptor(descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  descriptor& operator=(descriptor&&) = delete;
-  int get() const { return fd_; }
-  // A close that fails can mean the data never reached the disk (network file systems report
-  // late write errors here), so it counts as a failed write.
-  int release_and_close() { return ::close(release()); }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 void write_all_at(const descriptor& fd, const fs::path& path, std::string_view bytes,
                   off_t offset) {

@@ -5,7 +5,7 @@
 
 Everything the program writes reaches the pty master unchanged (the frames hold no line
 feeds), so the bytes counted there are the bytes written to the terminal. Processor time is
-read from /proc/PID/schedstat (nanoseconds).
+read from /proc/PID/task/*/schedstat (nanoseconds), every thread of the process together.
 """
 import fcntl
 import os
@@ -85,8 +85,29 @@ class Pty:
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
 
     def cpu_ns(self):
-        with open("/proc/%d/schedstat" % self.pid) as f:
-            return int(f.read().split()[0])
+        return self.threads()[0]
+
+    def resident_kib(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def threads(self):
+        """Every thread of the process together: (processor ns, times scheduled, threads)."""
+        cpu = runs = count = 0
+        task = "/proc/%d/task" % self.pid
+        for tid in os.listdir(task):
+            try:
+                with open(os.path.join(task, tid, "schedstat")) as f:
+                    fields = f.read().split()
+            except OSError:
+                continue  # the thread ended meanwhile; what it used is in no counter now
+            cpu += int(fields[0])
+            runs += int(fields[2])
+            count += 1
+        return cpu, runs, count
 
     def finish(self, keys=b""):
         """Sends the ending keys, drains the output, and gives (status, peak memory in KiB)."""
@@ -132,15 +153,35 @@ def row(what, value, goal=""):
 
 
 def key_wait_cpu(folder):
+    """Ten seconds of a key wait, every thread counted: at the menu before any tone, and in a
+    question after the tones that Ctrl+S plays (sound on), once they have played out."""
+
+    def wait(p, what, keys_before_wait=b""):
+        if keys_before_wait:
+            p.send(keys_before_wait)
+            time.sleep(1.5)  # the tones (0.55 s) and whatever follows them
+        p.quiet()
+        cpu, runs, _ = p.threads()
+        time.sleep(10)
+        cpu_after, runs_after, count = p.threads()
+        used = cpu_after - cpu
+        row("CPU use waiting for a key %s, over 10 s, all threads" % what,
+            "%.4f %% of a core (%d us, scheduled %d times, %d thread%s, resident %.1f MiB)"
+            % (used / 1e8, used // 1000, runs_after - runs, count, "" if count == 1 else "s",
+               p.resident_kib() / 1024),
+            "< 0.5 %")
+
     p = Pty([QUIZ], folder)
     p.until(MENU_END)
-    p.quiet()
-    before = p.cpu_ns()
-    time.sleep(10)
-    used = p.cpu_ns() - before
+    wait(p, "at the menu")
     p.finish(b"\x1bx")
-    row("CPU use waiting for a key at the menu, over 10 s",
-        "%.4f %% of a core (%d us in all)" % (used / 1e8, used // 1000), "< 0.5 %")
+    p = Pty([QUIZ], folder)
+    p.until(MENU_END)
+    p.send(b"a")  # a true/false question waits for T or F
+    p.until(b"Question")
+    wait(p, "in a question after three tones", b"\x13")
+    _, peak = p.finish(b"\x1b\x1bx")
+    row("Peak memory of that run (maximum resident set)", "%.1f MiB" % (peak / 1024))
 
 
 def frame_bytes():

@@ -68,19 +68,19 @@ bank::question_record question(std::mt19937& g, int k, int p, int i) {
   tag.append(std::to_string(k)).append("p").append(std::to_string(p)).append("q");
   tag.append(std::to_string(i));
   if (g() % 4 == 0) {
-    q.type = "T/F";
-    q.text = tag + " " + words(g, 8, 16);
-    q.choices[2] = words(g, 10, 20);  // the explanation
-    q.answer = std::to_string(1 + g() % 2);
+    q.slot_type = "T/F";
+    q.slot_text = tag + " " + words(g, 8, 16);
+    q.slot_choice[3] = words(g, 10, 20);  // the explanation
+    q.slot_answer = std::to_string(1 + g() % 2);
   } else {
-    q.type = "mc 4";
-    q.text = tag + " " + words(g, 6, 14);
-    for (int c = 0; c < 4; ++c) q.choices[static_cast<std::size_t>(c)] = words(g, 1, 4);
-    q.choices[4] = words(g, 10, 20);
-    q.answer = std::to_string(1 + g() % 4);
+    q.slot_type = "mc 4";
+    q.slot_text = tag + " " + words(g, 6, 14);
+    for (int c = 0; c < 4; ++c) q.slot_choice[static_cast<std::size_t>(c + 1)] = words(g, 1, 4);
+    q.slot_choice[5] = words(g, 10, 20);
+    q.slot_answer = std::to_string(1 + g() % 4);
   }
   // A few questions marked for removal, so that some topics shrink and need an index repair.
-  if (g() % 40 == 0) q.type = std::string("*").append(q.type);
+  if (g() % 40 == 0) q.slot_type = std::string("*").append(q.slot_type);
   return q;
 }
 

@@ -37,6 +37,13 @@ inline bool is(std::string_view key, unsigned char byte) {
 }
 }  // namespace keys
 
+// Raised by a key wait (wait_key, read_key, read_line) when the user pressed ESC while the
+// window was too small to show the program: the program goes to its normal end. Its later key
+// waits raise it again for as long as the window stays too small, so that end does not wait
+// for a key nobody can answer. A program that lets it escape ends there, as after that key.
+// Not a std::exception, so no handler of a program's own failures takes it.
+struct end_requested {};
+
 class console_base {
  public:
   virtual ~console_base() = default;
@@ -79,6 +86,10 @@ class console_base {
   // is waited for or polled, a tone plays and the program ends; a long stretch of work with no
   // key wait calls it to show progress.
   virtual void present() {}
+  // The same for progress that changes faster than anyone reads (a spinner, file after file):
+  // shown at most a few dozen times a second, so showing it costs the work nothing. What must
+  // be seen is shown with present() once the stretch is over.
+  virtual void present_progress() {}
 
   const screen_model& screen() const { return screen_; }
 

@@ -15,6 +15,10 @@ item_reader::item_reader(std::string bytes) : data_(std::move(bytes)) {
   std::erase(data_, '\0');
 }
 
+bool item_reader::only_blanks_left() const {
+  return data_.find_first_not_of(" \t\r\n", pos_) == std::string::npos;
+}
+
 std::string item_reader::read_item() {
   if (at_end()) throw program_error("input past end of file");
   const auto n = data_.size();

@@ -11,6 +11,8 @@ class item_reader {
   explicit item_reader(std::string bytes);
 
   bool at_end() const { return pos_ >= data_.size(); }
+  // True when nothing but blanks, tabs and line ends is left: no item would hold anything.
+  bool only_blanks_left() const;
   // The next item; raises program_error when the file is already at its end.
   std::string read_item();
 

@@ -8,11 +8,28 @@ void scripted_console::type(std::string_view bytes) {
   for (const char c : bytes) keys_.emplace_back(1, c);
 }
 
+namespace {
+
+// In the key script, where no key text can be: keys are one byte, or byte 0 and a scan code.
+const std::string end_request_mark{'\0', '\xff', '\xff'};
+
+}  // namespace
+
+void scripted_console::end_request() {
+  keys_.push_back(end_request_mark);
+}
+
+void scripted_console::note_row_25() {
+  if (!row_text(screen_rows).empty()) drew_on_row_25_ = true;
+}
+
 void scripted_console::sound(number frequency, number duration) {
+  note_row_25();
   tones_.push_back({to_int(frequency), duration});
 }
 
 std::string scripted_console::next_key(bool block) {
+  note_row_25();
   if (block) ++key_waits_;
   if (keys_.empty()) {
     if (block) throw script_exhausted();
@@ -20,6 +37,7 @@ std::string scripted_console::next_key(bool block) {
   }
   std::string k = std::move(keys_.front());
   keys_.pop_front();
+  if (k == end_request_mark) throw end_requested{};
   return k;
 }
 

@@ -36,14 +36,22 @@ class scripted_console final : public console_base {
     key("\r");
   }
   std::size_t keys_left() const { return keys_.size(); }
+  // The key wait that comes to this point of the script raises end_requested, as ESC at the
+  // terminal's window-too-small notice does.
+  void end_request();
 
   void sound(number frequency, number duration) override;
+  void present() override { note_row_25(); }
+  void present_progress() override { note_row_25(); }
   double time_of_day() override { return clock_; }
   void set_time_of_day(double t) { clock_ = t; }
 
   const std::vector<tone>& tones() const { return tones_; }
   void clear_tones() { tones_.clear(); }
   int key_waits() const { return key_waits_; }
+  // Whether anything but blanks stood on row 25 at a key wait, a tone or a present: a window
+  // of 24 rows would not show it.
+  bool drew_on_row_25() const { return drew_on_row_25_; }
 
   // The screen as 25 UTF-8 lines, trailing blanks kept, joined with '\n'.
   std::string text_dump() const;
@@ -56,10 +64,13 @@ class scripted_console final : public console_base {
   std::string next_key(bool block) override;
 
  private:
+  void note_row_25();
+
   std::deque<std::string> keys_;
   std::vector<tone> tones_;
   double clock_ = 43200.0;
   int key_waits_ = 0;
+  bool drew_on_row_25_ = false;
 };
 
 // A fixed stream of draws from a seed, the same on every run and machine. With a limit, a run

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -103,15 +104,15 @@ class quiet_setup {
 class sdl_sink final : public tone_sink {
  public:
   ~sdl_sink() override {
-    if (!initialised_) return;
-    const quiet_setup quiet;
-    if (device_ != 0) sdl_.close_audio_device(device_);
-    sdl_.quit_sub_system(SDL_INIT_AUDIO);
-    sdl_.quit();
+    stop();
+    if (loaded_) {
+      const quiet_setup quiet;
+      sdl_.quit();
+    }
   }
 
   void play(double frequency, double seconds) override {
-    if (!tried_) open();
+    if (!started_) start();
     if (device_ == 0) return;  // no sound device: the schedule still keeps the time
     const auto count = static_cast<std::size_t>(std::lround(seconds * rate_));
     samples_.assign(count, 0);
@@ -127,26 +128,46 @@ class sdl_sink final : public tone_sink {
                      static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
   }
 
+  // A paused device would still wake its thread for every buffer of silence: the device and
+  // the audio system are closed, so nothing of ours runs until the next tone.
+  void stop() override {
+    if (!started_) return;
+    started_ = false;
+    if (!loaded_) return;
+    const quiet_setup quiet;
+    if (device_ != 0) sdl_.close_audio_device(device_);
+    device_ = 0;
+    sdl_.audio_quit();  // the dummy driver, started without the subsystem count
+    if (subsystem_) sdl_.quit_sub_system(SDL_INIT_AUDIO);
+    subsystem_ = false;
+    phase_ = 0;
+  }
+
  private:
   static constexpr std::int16_t amplitude = 6000;  // a square wave is loud; keep it polite
 
-  void open() {
-    tried_ = true;
+  void start() {
+    started_ = true;
     const quiet_setup quiet;
-    if (!sdl_.load()) return;
-    sdl_.log_set_output_function(drop_log_message, nullptr);
-    sdl_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
-    if (sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
-      initialised_ = true;
+    if (!load_tried_) {
+      load_tried_ = true;
+      loaded_ = sdl_.load();
+      if (loaded_) {
+        sdl_.log_set_output_function(drop_log_message, nullptr);
+        sdl_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
+      }
+    }
+    if (!loaded_) return;
+    if (!without_sound_ && sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
+      subsystem_ = true;
       open_device();
     }
-    // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one.
+    // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one,
+    // from now on without asking the sound system again.
     if (device_ == 0) {
-      if (initialised_) sdl_.audio_quit();
-      if (sdl_.audio_init("dummy") == 0) {
-        initialised_ = true;
-        open_device();
-      }
+      without_sound_ = true;
+      if (subsystem_) sdl_.audio_quit();
+      if (sdl_.audio_init("dummy") == 0) open_device();
     }
   }
 
@@ -164,8 +185,11 @@ class sdl_sink final : public tone_sink {
   }
 
   sdl_library sdl_;
-  bool tried_ = false;
-  bool initialised_ = false;
+  bool load_tried_ = false;
+  bool loaded_ = false;
+  bool started_ = false;        // since the last stop
+  bool subsystem_ = false;      // SDL's audio subsystem is counted as initialised
+  bool without_sound_ = false;  // no real device was found
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 48000;
   double phase_ = 0;
@@ -192,6 +216,16 @@ void speaker::tone(double frequency, double ticks) {
 
 void speaker::finish() {
   parts_->schedule.finish(longest_final_tone);
+}
+
+std::optional<double> speaker::seconds_until_stop() {
+  const auto at = parts_->schedule.stop_time();
+  if (!at) return std::nullopt;
+  return std::max(0.0, *at - parts_->clock.now());
+}
+
+void speaker::stop_when_played() {
+  parts_->schedule.stop_when_played();
 }
 
 }  // namespace console

@@ -1,8 +1,10 @@
 #pragma once
 // The PC speaker on today's sound system: square waves through SDL's audio queue, timed by the
 // tone schedule. The audio device is opened at the first tone, so a program that never beeps
-// starts fast and never wakes the sound system; with no device the timing holds, silently.
+// starts fast and never wakes the sound system, and closed again once the tones have played;
+// with no device the timing holds, silently.
 #include <memory>
+#include <optional>
 
 namespace console {
 
@@ -18,6 +20,11 @@ class speaker {
   void tone(double frequency, double ticks);
   // Lets the last tone play out, so an ending program does not cut it off.
   void finish();
+  // Once the last tone has played out the sound device is stopped, so that a waiting program
+  // is not woken by it: a wait ends after this many seconds at the latest and then calls
+  // stop_when_played(). Nothing while the device is stopped.
+  std::optional<double> seconds_until_stop();
+  void stop_when_played();
 
  private:
   struct parts;

@@ -62,13 +62,26 @@ std::size_t enter_length = 0;
 int wake_pipe[2] = {-1, -1};  // signals wake the key wait through this
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t pending_signal = 0;  // an ending signal waiting for the exit funnel
+// SIGALRM is taken even when it would not end the process, for the grace alarm; one from
+// outside then does nothing.
+volatile sig_atomic_t alarm_ignored = 0;
 
 // How long an ending signal may wait for the program's next console call.
 constexpr unsigned signal_grace_seconds = 2;
 
-constexpr std::array<int, 4> ending_signals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::array<int, 5> crash_signals{SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr std::array<int, 4> service_signals{SIGWINCH, SIGTSTP, SIGCONT, SIGALRM};
+// Progress is shown at most this often: more frames than anyone can read would only slow the
+// work down.
+constexpr key_decoder::millis progress_interval{30};
+
+// Every signal whose default action ends the process, apart from the crashes below and the
+// real-time signals (taken in a range), so that none of them leaves the terminal raw.
+constexpr std::array<int, 15> ending_signals{SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGALRM,
+                                             SIGUSR1, SIGUSR2,   SIGPIPE, SIGXCPU, SIGXFSZ,
+                                             SIGPROF, SIGVTALRM, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// Faults of the program itself, raised where they happen.
+constexpr std::array<int, 7> crash_signals{SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                           SIGILL,  SIGSYS,  SIGTRAP};
+constexpr std::array<int, 3> service_signals{SIGWINCH, SIGTSTP, SIGCONT};
 struct sigaction previous_actions[NSIG];
 std::array<bool, NSIG> installed{};
 
@@ -121,9 +134,17 @@ void restore_terminal_now() {
 
 // An ending signal is noted and the key wait woken: the program leaves through the exit funnel
 // at its next console call, with the last screen printed. A second signal, or a program that
-// does not get there in time (SIGALRM), ends it at once with the terminal given back.
-void on_ending_signal(int sig) {
+// does not get there in time (the grace alarm, a SIGALRM of our own), ends it at once with the
+// terminal given back.
+void on_ending_signal(int sig, siginfo_t* info, void*) {
   const int saved_errno = errno;
+  // The kernel's answer to one of our own writes going past the file size limit: that write
+  // fails with EFBIG, and the program reports it as the failed write it is.
+  if (sig == SIGXFSZ && info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) {
+    errno = saved_errno;
+    return;
+  }
+  if (sig == SIGALRM && pending_signal == 0 && alarm_ignored) return;
   if (pending_signal != 0) {
     restore_terminal_now();
     die_by(pending_signal);
@@ -132,12 +153,6 @@ void on_ending_signal(int sig) {
   alarm(signal_grace_seconds);
   wake_up();
   errno = saved_errno;
-}
-
-void on_alarm(int) {
-  if (pending_signal == 0) return;
-  restore_terminal_now();
-  die_by(pending_signal);
 }
 
 // Gives the terminal back, then lets the signal do what it did before us: end the process,
@@ -181,35 +196,62 @@ void on_continue_signal(int) {
   errno = saved_errno;
 }
 
-void install(int sig, void (*handler)(int), bool keep_ignored) {
+void install_action(int sig, struct sigaction& action, bool keep_ignored) {
   struct sigaction old {};
-  sigaction(sig, nullptr, &old);
+  if (sigaction(sig, nullptr, &old) != 0) return;  // one the C library keeps for itself
   // A signal the caller ignores (nohup's SIGHUP) stays ignored.
   if (keep_ignored && old.sa_handler == SIG_IGN) return;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags |= SA_RESTART;
+  if (sigaction(sig, &action, &previous_actions[sig]) == 0)
+    installed[static_cast<std::size_t>(sig)] = true;
+}
+
+void install(int sig, void (*handler)(int), bool keep_ignored) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(sig, &action, &previous_actions[sig]);
-  installed[static_cast<std::size_t>(sig)] = true;
+  install_action(sig, action, keep_ignored);
+}
+
+// Only a signal that would end the process now is taken: one the caller ignores (nohup's
+// SIGHUP) stays ignored, and one that something in the process handles already (a profiler's
+// SIGPROF) stays with it. SIGALRM is always taken, for the grace alarm.
+void install_ending(int sig) {
+  struct sigaction old {};
+  if (sigaction(sig, nullptr, &old) != 0) return;  // one the C library keeps for itself
+  const bool by_default = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_DFL;
+  if (sig == SIGALRM)
+    alarm_ignored = by_default ? 0 : 1;
+  else if (!by_default)
+    return;
+  struct sigaction action {};
+  action.sa_sigaction = on_ending_signal;
+  action.sa_flags = SA_SIGINFO;
+  install_action(sig, action, false);
+}
+
+void for_each_real_time_signal(void (*act)(int)) {
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
 }
 
 void install_all() {
-  for (const int sig : ending_signals) install(sig, on_ending_signal, true);
+  for (const int sig : ending_signals) install_ending(sig);
+  for_each_real_time_signal(install_ending);
   for (const int sig : crash_signals) install(sig, on_crash_signal, false);
   install(SIGWINCH, on_resize_signal, false);
   install(SIGTSTP, on_stop_signal, true);
   install(SIGCONT, on_continue_signal, false);
-  install(SIGALRM, on_alarm, false);
+}
+
+void put_back(int sig) {
+  if (!installed[static_cast<std::size_t>(sig)]) return;
+  installed[static_cast<std::size_t>(sig)] = false;
+  sigaction(sig, &previous_actions[sig], nullptr);
 }
 
 void uninstall_all() {
-  const auto put_back = [](int sig) {
-    if (!installed[static_cast<std::size_t>(sig)]) return;
-    installed[static_cast<std::size_t>(sig)] = false;
-    sigaction(sig, &previous_actions[sig], nullptr);
-  };
   for (const int sig : ending_signals) put_back(sig);
+  for_each_real_time_signal(put_back);
   for (const int sig : crash_signals) put_back(sig);
   for (const int sig : service_signals) put_back(sig);
 }
@@ -229,10 +271,19 @@ const char* program_name() {
   return program_invocation_short_name;
 }
 
+// No screen writes row 25, so a window of 24 rows shows everything; should row 25 ever hold
+// something, the window must show it too.
+int rows_needed(const screen_model& screen) {
+  for (int c = 1; c <= screen_columns; ++c)
+    if (screen.at(screen_rows, c).glyph != ' ') return screen_rows;
+  return scroll_rows;
+}
+
 // The notice for a window that is too small, wrapped to its width.
-std::vector<std::string> notice_lines(int columns, int rows) {
-  const std::string text = "Please make this window at least 80 columns by 25 rows (it is " +
-                           std::to_string(columns) + " by " + std::to_string(rows) + ").";
+std::vector<std::string> notice_lines(int columns, int rows, int needed) {
+  const std::string text = "Please make this window at least 80 columns by " +
+                           std::to_string(needed) + " rows (it is " + std::to_string(columns) +
+                           " by " + std::to_string(rows) + "). ESC ends the program.";
   std::vector<std::string> lines;
   std::string line;
   std::size_t at = 0;
@@ -272,14 +323,16 @@ struct terminal_console::state {
   bool cursor_wanted = false;
   int rows = screen_rows, columns = screen_columns;
   bool notice_shown = false;
+  // ESC at the notice: the program is to end (end_asked), and has been told (end_raised).
+  bool end_asked = false;
+  bool end_raised = false;
+  key_decoder::millis last_frame{-1000000};
 
   key_decoder decoder;
   std::deque<std::string> keys;
   std::vector<std::string> decoded;
   speaker tones;
   bool closed = false;
-
-  bool fits() const { return rows >= screen_rows && columns >= screen_columns; }
 
   std::string move(int row, int column) const {
     return terminfo::with_parameters(move_format, row, column);
@@ -448,7 +501,7 @@ void terminal_console::close(bool print_screen, bool let_tone_finish) {
   if (s.closed) return;
   s.closed = true;
   if (open_console == this) open_console = nullptr;
-  if (terminal_taken && s.fits()) {
+  if (terminal_taken && fits()) {
     const std::string out = frame_update(screen_, false, s.frame, s.codes);
     write_raw(out.data(), out.size());
   }
@@ -484,14 +537,26 @@ void terminal_console::start_over() {
   const std::string out = s.reset + s.codes.hide_cursor + s.clear;
   write_raw(out.data(), out.size());
   s.frame = terminal_frame{};
+  s.codes.rows = std::min(s.rows, screen_rows);
   s.notice_shown = false;
 }
 
-// No limit, unless the decoder holds an ESC that must be given once its wait is over.
-int terminal_console::wait_timeout() const {
-  const auto deadline = state_->decoder.deadline();
-  if (!deadline) return -1;
-  return static_cast<int>(std::max<long long>(0, (*deadline - steady_millis()).count()));
+bool terminal_console::fits() const {
+  return state_->columns >= screen_columns && state_->rows >= rows_needed(screen_);
+}
+
+// No limit, unless the decoder holds an ESC that must be given once its wait is over, or the
+// sound device is to be stopped once the last tone has played.
+int terminal_console::wait_timeout() {
+  state& s = *state_;
+  int timeout = -1;
+  if (const auto deadline = s.decoder.deadline())
+    timeout = static_cast<int>(std::max<long long>(0, (*deadline - steady_millis()).count()));
+  if (const auto stop = s.tones.seconds_until_stop()) {
+    const int ms = static_cast<int>(std::ceil(*stop * 1000.0));
+    timeout = timeout < 0 ? ms : std::min(timeout, ms);
+  }
+  return timeout;
 }
 
 // Waits up to timeout_ms (-1: no limit) for input or a signal, and decodes what came.
@@ -517,22 +582,30 @@ void terminal_console::pump(int timeout_ms) {
   }
   s.decoder.expire(steady_millis(), s.decoded);
   for (std::string& k : s.decoded) s.keys.push_back(std::move(k));
+  s.tones.stop_when_played();
 }
 
 void terminal_console::hold_while_too_small() {
   state& s = *state_;
   for (;;) {
     if (resize_pending) start_over();
-    if (s.fits()) return;
+    if (fits() || s.end_asked) return;
     if (!s.notice_shown) {
       std::string out = s.reset;
-      const std::vector<std::string> lines = notice_lines(s.columns, s.rows);
+      const std::vector<std::string> lines = notice_lines(s.columns, s.rows, rows_needed(screen_));
       for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < s.rows; ++i)
         out += s.move(static_cast<int>(i), 0) + lines[i];
       write_raw(out.data(), out.size());
       s.notice_shown = true;
     }
+    const std::size_t kept = s.keys.size();
     pump(wait_timeout());
+    // Keys typed at the notice were typed at no screen of the program's: they are dropped, and
+    // ESC among them asks the program to end.
+    if (std::find(s.keys.begin() + static_cast<std::ptrdiff_t>(kept), s.keys.end(), "\x1b") !=
+        s.keys.end())
+      s.end_asked = true;
+    s.keys.resize(kept);
   }
 }
 
@@ -541,14 +614,28 @@ void terminal_console::present() {
   if (s.closed) return;
   act_on_signal();
   hold_while_too_small();
+  if (!fits()) return;  // asked to end while too small: the notice stays, the program goes on
   const std::string out = frame_update(screen_, s.cursor_wanted, s.frame, s.codes);
   if (!out.empty()) write_raw(out.data(), out.size());
+  s.last_frame = steady_millis();
+}
+
+void terminal_console::present_progress() {
+  act_on_signal();
+  if (steady_millis() - state_->last_frame >= progress_interval) present();
 }
 
 std::string terminal_console::next_key(bool block) {
   state& s = *state_;
   for (;;) {
     present();
+    // Told once, whatever the window; again at every key wait the window cannot show.
+    if (s.end_asked && (!s.end_raised || !fits())) {
+      s.end_raised = true;
+      s.keys.clear();
+      s.cursor_wanted = false;
+      throw end_requested{};
+    }
     if (!s.keys.empty()) {
       std::string k = std::move(s.keys.front());
       s.keys.pop_front();
@@ -605,6 +692,11 @@ int run_on_terminal(const std::function<int(console_base&)>& program) {
     con->close(true, true);
   } catch (const terminal_lost&) {
     con->close(false, false);
+  } catch (const end_requested&) {
+    // Asked to end at a key wait the program does not answer itself: it ends there, as after
+    // that key.
+    con->close(true, true);
+    status = 0;
   } catch (const std::exception& e) {
     con->close(true, true);
     std::fprintf(stderr, "%s: %s\n", program_name(), e.what());

@@ -18,18 +18,23 @@
 //   escapes it (its message goes to stderr once the terminal is back to normal) or the terminal
 //   goes away;
 // - gives the terminal back as it found it on every way out: return, exception, std::exit,
-//   SIGINT, SIGTERM, SIGHUP, SIGQUIT, and crashes (SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL);
-// - after a return, an exception, std::exit or one of the four ending signals prints the last
-//   screen again on the normal screen (the program ran on the alternate one), so it stays
-//   readable above the shell prompt. An ending signal is acted on at the program's next console
-//   call (at once while it waits for a key), or after two seconds whatever it is doing; the
-//   process then ends by that signal.
+//   every signal that would end the process by its default action (SIGINT, SIGTERM, SIGHUP,
+//   SIGQUIT, SIGALRM, SIGUSR1, SIGPIPE, SIGXFSZ, the real-time signals, ...; one the caller
+//   ignores stays ignored), and crashes (SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS,
+//   SIGTRAP);
+// - after a return, an exception, std::exit or an ending signal prints the last screen again on
+//   the normal screen (the program ran on the alternate one), so it stays readable above the
+//   shell prompt. An ending signal is acted on at the program's next console call (at once
+//   while it waits for a key), or after two seconds whatever it is doing; the process then ends
+//   by that signal. The one exception is the SIGXFSZ the kernel sends when one of our own
+//   writes passes the file size limit: that write fails (EFBIG) and the program reports it.
 //
 // Output is built in memory and sent in one write per frame, only the cells that changed, when
-// the program waits for or polls a key, plays a tone, calls present() or ends. A window smaller
-// than 80x25 shows a notice instead of the screen and holds the program at its next flush until
-// the window is large enough; keys typed meanwhile are kept. After a resize everything is drawn
-// again.
+// the program waits for or polls a key, plays a tone, calls present() or ends, and at most a
+// few dozen times a second at present_progress(). A window smaller than 80x24 (no screen uses
+// row 25) shows a notice instead of the screen and holds the program at its next flush until
+// the window is large enough. Keys typed at the notice are dropped; ESC there asks the program
+// to end (end_requested) and holds it no more. After a resize everything is drawn again.
 #include <functional>
 #include <memory>
 
@@ -48,6 +53,7 @@ class terminal_console final : public console_base {
   void sound(number frequency, number duration) override;
   double time_of_day() override;
   void present() override;
+  void present_progress() override;
 
  protected:
   std::string next_key(bool block) override;
@@ -65,8 +71,9 @@ class terminal_console final : public console_base {
   // Ends the process by an ending signal that came, through the funnel.
   void act_on_signal();
   void pump(int timeout_ms);
-  int wait_timeout() const;
+  int wait_timeout();
   void start_over();
+  bool fits() const;
   void hold_while_too_small();
 
   std::unique_ptr<state> state_;

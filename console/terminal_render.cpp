@@ -112,7 +112,7 @@ shown_cell shown_form_of(unsigned char glyph, cell_look look) {
   return blank_cell(look.background, look.blink);
 }
 
-constexpr int last_row = screen_rows - 1, last_column = screen_columns - 1;
+constexpr int last_column = screen_columns - 1;
 constexpr std::size_t cell_count = screen_rows * screen_columns;
 
 constexpr std::size_t at(int row, int column) {
@@ -141,7 +141,7 @@ struct wanted {
 class plan {
  public:
   plan(const terminal_codes& codes, const wanted& want, const terminal_frame& from)
-      : codes_(codes), want_(want), cells_(from.cells) {
+      : codes_(codes), want_(want), last_row_(codes.rows - 1), cells_(from.cells) {
     if (!from.valid) {
       cells_.fill(shown_cell{});
     } else {
@@ -162,7 +162,8 @@ class plan {
   void clear_screen(short background) {
     erase_pen(background);
     out_ += codes_.clear;
-    cells_.fill(blank_cell(background));
+    std::fill(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
+              blank_cell(background));
     cursor_known_ = true;
     row_ = column_ = 0;
   }
@@ -171,13 +172,14 @@ class plan {
     go(row, 0);
     erase_pen(background);
     out_ += codes_.erase_to_screen_end;
-    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(at(row, 0)), cells_.end(),
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(at(row, 0)),
+              cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
               blank_cell(background));
   }
 
   // Moves rows top..bottom by n rows, up when n > 0; the rows that come in are blank.
   void scroll(int top, int bottom, int n, short background) {
-    const bool whole = top == 0 && bottom == last_row;
+    const bool whole = top == 0 && bottom == last_row_;
     if (!whole) {
       out_ += codes_.scroll_region(top, bottom);
       cursor_known_ = false;
@@ -206,13 +208,13 @@ class plan {
         for (int c = 0; c < screen_columns; ++c)
           cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
     }
-    if (!whole) out_ += codes_.scroll_region(0, last_row);
+    if (!whole) out_ += codes_.scroll_region(0, last_row_);
     cursor_known_ = false;
   }
 
   // False when the output grew past the limit on the way.
   bool paint_rows() {
-    for (int r = 0; r < screen_rows; ++r) {
+    for (int r = 0; r <= last_row_; ++r) {
       paint_row(r);
       if (out_.size() > limit_) return false;
     }
@@ -329,7 +331,7 @@ class plan {
 
   void write(int r, int c) {
     const shown_cell& form = want_.form[at(r, c)];
-    const bool bottom_right = r == last_row && c == last_column && codes_.last_cell_scrolls;
+    const bool bottom_right = r == last_row_ && c == last_column && codes_.last_cell_scrolls;
     if (bottom_right && codes_.margins_off.empty()) {
       cells_[at(r, c)] = form;  // it cannot be written without scrolling the screen
       return;
@@ -438,6 +440,7 @@ class plan {
 
   const terminal_codes& codes_;
   const wanted& want_;
+  const int last_row_;  // the window's last row
   std::string out_;
   std::size_t limit_ = std::string::npos;
   std::array<shown_cell, cell_count> cells_;
@@ -472,6 +475,9 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       }
     looks_for = codes.colours;
   }
+  // Only the rows the window shows (a window of 24 rows never gets row 25).
+  const int rows = codes.rows, last_row = rows - 1;
+  const std::size_t shown_cells = at(rows, 0);
   int differing = 0;
   for (int r = 0; r < screen_rows; ++r) {
     for (int c = 0; c < screen_columns; ++c) {
@@ -484,8 +490,8 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       const unsigned char glyph = blank ? ' ' : k.glyph;
       const cell_look& look = blank ? p.blank : p.glyph;
       const shown_cell& have = shown.cells[i];
-      if (!shown.valid || !have.known || have.glyph != glyph ||
-          std::memcmp(&have.look, &look, sizeof look) != 0)
+      if (r < rows && (!shown.valid || !have.known || have.glyph != glyph ||
+                       std::memcmp(&have.look, &look, sizeof look) != 0))
         ++differing;
       shown_cell& form = want->form[i];
       form.glyph = glyph;
@@ -537,7 +543,7 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       }
       return h;
     };
-    for (int r = 0; r < screen_rows; ++r) {
+    for (int r = 0; r < rows; ++r) {
       want_key[static_cast<std::size_t>(r)] =
           key_of([&](int c) -> const shown_cell& { return want->form[at(r, c)]; });
       shown_key[static_cast<std::size_t>(r)] =
@@ -559,7 +565,10 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       short background;
     };
     std::vector<shift> shifts;
-    for (const region g : {region{0, scroll_rows - 1}, region{0, last_row}}) {
+    // The scrolling area, and the whole window where that is more.
+    std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
+    if (last_row > regions[0].bottom) regions.push_back({0, last_row});
+    for (const region g : regions) {
       const bool whole = g.top == 0 && g.bottom == last_row;
       if (!whole && !codes.scroll_region) continue;
       for (const int direction : {1, -1}) {
@@ -606,26 +615,27 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
     // The whole screen cleared to its commonest blank, then the rest written: every other cell
     // costs a byte at least, which bounds what this can save.
     std::array<int, 9> blanks{};
-    for (const shown_cell& f : want->form)
-      if (erasable(f)) ++blanks[static_cast<std::size_t>(f.look.background + 1)];
+    for (std::size_t i = 0; i < shown_cells; ++i)
+      if (erasable(want->form[i]))
+        ++blanks[static_cast<std::size_t>(want->form[i].look.background + 1)];
     const auto most = std::max_element(blanks.begin(), blanks.end());
     const auto background = static_cast<short>(most - blanks.begin() - 1);
-    const auto others = static_cast<std::size_t>(static_cast<int>(cell_count) - *most);
+    const auto others = shown_cells - static_cast<std::size_t>(*most);
     if (!codes.clear.empty() && others + codes.clear.size() < best->out().size())
       consider([&](plan& p) { p.clear_screen(background); });
 
     // The bottom rows that are all one blank, erased at once.
     const shown_cell& corner = want->form[at(last_row, last_column)];
-    int from_row = screen_rows;
+    int from_row = rows;
     while (from_row > 0 && erasable(corner) &&
            std::all_of(want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
                        want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
                        [&](const shown_cell& f) { return f == corner; }))
       --from_row;
-    if (!codes.erase_to_screen_end.empty() && from_row < screen_rows) {
+    if (!codes.erase_to_screen_end.empty() && from_row < rows) {
       std::size_t above = 0;
       bool below_differs = false;
-      for (std::size_t i = 0; i < cell_count; ++i) {
+      for (std::size_t i = 0; i < shown_cells; ++i) {
         if (known_as_wanted(i)) continue;
         if (i < at(from_row, 0))
           ++above;

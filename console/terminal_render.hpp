@@ -53,6 +53,8 @@ struct terminal_codes {
   std::function<std::string(const cell_look* from, const cell_look& to)> style;
   std::string show_cursor, hide_cursor;
   int colours = 0;
+  // Rows the window shows: a window of 24 rows never gets row 25, which no screen uses.
+  int rows = screen_rows;
   // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
   // Then it is written between these two (margins off and on again), or not at all when the
   // terminal has no way to switch them off.

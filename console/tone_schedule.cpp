@@ -15,8 +15,20 @@ void tone_schedule::request(double frequency, double ticks) {
   if (seconds > 0) {
     const bool audible = frequency > 0 && frequency <= highest_audible;
     sink_.play(audible ? frequency : 0.0, seconds);
+    playing_ = true;
   }
   busy_until_ = start + seconds;
+}
+
+std::optional<double> tone_schedule::stop_time() const {
+  if (!playing_) return std::nullopt;
+  return busy_until_ + stop_delay_seconds;
+}
+
+void tone_schedule::stop_when_played() {
+  if (!playing_ || clock_.now() < busy_until_ + stop_delay_seconds) return;
+  sink_.stop();
+  playing_ = false;
 }
 
 void tone_schedule::finish(double limit) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 // When tones start: a request waits until the tone before it has (nearly) finished, then hands
 // the new one to the sound device and returns, so the program runs on while it plays. Pure: the
 // clock and the device are passed in, so the rule is tested without audio.
@@ -18,6 +20,9 @@ class tone_sink {
  public:
   virtual ~tone_sink() = default;
   virtual void play(double frequency, double seconds) = 0;
+  // Stops the device, whose audio threads would otherwise wake many times a second for
+  // nothing; the next play starts it again.
+  virtual void stop() {}
 };
 
 class tone_schedule {
@@ -28,6 +33,9 @@ class tone_schedule {
   static constexpr double lead_seconds = 0.010;
   // Above this nobody hears a tone; the programs use 22000 Hz as a pause.
   static constexpr double highest_audible = 20000.0;
+  // The device is stopped this long after the last tone ends: by then the sound in its buffer
+  // has played out too.
+  static constexpr double stop_delay_seconds = 0.25;
 
   tone_schedule(tone_clock& clock, tone_sink& sink) : clock_(clock), sink_(sink) {}
 
@@ -37,11 +45,16 @@ class tone_schedule {
   void finish(double limit);
   // When the last requested tone ends, on the clock.
   double busy_until() const { return busy_until_; }
+  // When the device is to be stopped, on the clock: nothing while it is stopped.
+  std::optional<double> stop_time() const;
+  // Stops the device once its stop time has come.
+  void stop_when_played();
 
  private:
   tone_clock& clock_;
   tone_sink& sink_;
   double busy_until_ = 0;
+  bool playing_ = false;  // given tones since it last stopped
 };
 
 }  // namespace console

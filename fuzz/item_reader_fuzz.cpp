@@ -42,13 +42,13 @@ std::array<bank::question_record, 10> as_slots(const std::vector<std::string>& i
     auto& q = slots[i / 9];
     const std::size_t f = i % 9;
     if (f == 0)
-      q.type = items[i];
+      q.slot_type = items[i];
     else if (f == 1)
-      q.text = items[i];
+      q.slot_text = items[i];
     else if (f == 8)
-      q.answer = items[i];
+      q.slot_answer = items[i];
     else
-      q.choices[f - 2] = items[i];
+      q.slot_choice[f - 1] = items[i];
   }
   return slots;
 }
@@ -56,8 +56,8 @@ std::array<bank::question_record, 10> as_slots(const std::vector<std::string>& i
 bool same(const std::array<bank::question_record, 10>& a,
           const std::array<bank::question_record, 10>& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].type != b[i].type || a[i].text != b[i].text || a[i].choices != b[i].choices ||
-        a[i].answer != b[i].answer)
+    if (a[i].slot_type != b[i].slot_type || a[i].slot_text != b[i].slot_text ||
+        a[i].slot_choice != b[i].slot_choice || a[i].slot_answer != b[i].slot_answer)
       return false;
   }
   return true;

@@ -79,6 +79,16 @@ class memory_files final : public shuffler::bank_files {
     for (const auto& [name, bytes] : files) out.push_back(name);
     return out;
   }
+  // One run at a time in memory: the lock is always free.
+  void lock_folder(const fs::path& f) override { check(f == folder); }
+  void write_with_mode(const fs::path& path, std::string_view bytes, unsigned) override {
+    write(path, bytes);
+  }
+  unsigned check_writable(const fs::path& path) override {
+    if (!files.contains(name_of(path)))
+      throw console::program_error(path.filename().string() + ": the file is missing");
+    return 0644;
+  }
 
  private:
   static std::string name_of(const fs::path& path) {
@@ -108,11 +118,10 @@ std::vector<std::string> question_file_names(std::string_view index) {
   const auto topics = static_cast<int>(std::min(console::number_value(header.number), 999.0f));
   constexpr std::size_t most = 100;  // keeps every input's run short
   for (int k = 1; k <= topics && names.size() < most; ++k) {
-    const std::size_t at = static_cast<std::size_t>(k) * bank::record_size;
-    if (at >= index.size()) break;
-    const auto rec = bank::parse_record(index.substr(at, bank::record_size));
-    std::string topic = rec.number;
-    while (!topic.empty() && topic.back() == ' ') topic.pop_back();
+    const auto whole = bank::record_at(index, static_cast<std::size_t>(k) + 1);
+    if (!whole) break;
+    const auto& rec = *whole;
+    const std::string topic = bank::trim_trailing_blanks(rec.number);
     const int count = shuffler::file_count_of(rec.count).value_or(1);
     for (int p = 1; p <= count && names.size() < most; ++p)
       names.push_back(bank::question_file_name(bank_name, topic, shuffler::part_text(p)));

@@ -96,6 +96,13 @@ int run_quiz(quiz_state& s) {
   return s.error_reason.empty() ? s.exit_status : 1;
 }
 
+step end_requested_in(quiz_state& s, step at) {
+  if (at == step::end_program) return step::finished;
+  // A question is abandoned as ESC abandons it; the menu stays above the summary.
+  if (at != step::show_title_and_menu) s.con.clear_screen();
+  return step::show_summary;
+}
+
 step start_program(quiz_state& s) {
   // The generator was seeded from the time of day when it was made; the rest of start-up
   // follows in its order.
@@ -133,8 +140,7 @@ void build_file_table(quiz_state& s) {
     const number v = number_value(rec.number);
     const std::string nt = number_text(v);
     const std::string topic_text = right(nt, v <= 9 ? 1 : (v <= 99 ? 2 : 3));
-    std::string title = rec.title;
-    while (!title.empty() && title.back() == ' ') title.pop_back();
+    const std::string title = bank::trim_trailing_blanks(rec.title);
     const std::string count_text = rec.count == "0" ? "10" : rec.count;
     const int count = static_cast<int>(number_value(count_text));
     const auto put = [&](const std::string& part) {
@@ -241,7 +247,7 @@ step show_title_and_menu(quiz_state& s) {
     if (k.size() != 1) continue;
     const char ch = k[0];
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (std::string_view("AEFHLNP").find(up) != std::string_view::npos &&
+    if (menu_letters.find(up) != std::string_view::npos &&
         std::isalpha(static_cast<unsigned char>(ch))) {
       s.menu_choice = k;
       return step::start_quiz;

@@ -1,6 +1,9 @@
 #pragma once
 // The driver: the steps from start-up through the menu and the quiz loop to the summary, and the
 // one loop that runs steps.
+#include <string_view>
+
+#include "console/console.hpp"
 #include "console/error.hpp"
 #include "console/steps.hpp"
 #include "quiz/state.hpp"
@@ -9,6 +12,11 @@ namespace quiz {
 
 // Runs one named step and returns the next.
 step run_step(quiz_state& s, step st);
+
+// The user asked to end while the window was too small to show the quiz (during step `at`):
+// the step to go on with, the summary and the closing tail, or the end when even the tail's key
+// cannot be asked for.
+step end_requested_in(quiz_state& s, step at);
 
 // Runs steps from `from`, each naming the next, until the program has finished or stop_when is
 // true for the step about to run; returns that step. A global key's hand-over goes on with its
@@ -21,6 +29,8 @@ step run_steps(quiz_state& s, step from, stop_rule&& stop_when) {
       return run_step(s, st);
     } catch (const continue_with& c) {
       return c.next;
+    } catch (const console::end_requested&) {
+      return end_requested_in(s, st);
     }
   };
   const auto on_failure = [&s](step at, const console::program_error& e) {
@@ -34,6 +44,29 @@ step run_steps(quiz_state& s, step from, stop_rule&& stop_when) {
 
 // The whole program, from start-up until it ends. Returns the exit status.
 int run_quiz(quiz_state& s);
+
+// The subject letters of the menu; a subject quiz draws from the topics whose titles start with
+// its letter.
+inline constexpr std::string_view menu_letters = "AEFHLNP";
+
+// True for the steps from showing a question to its end; any other step leaves the question.
+inline bool within_question(step st) {
+  switch (st) {
+    case step::show_question:
+    case step::print_question_header:
+    case step::ask_true_false:
+    case step::ask_choice_question:
+    case step::ask_list_question:
+    case step::ask_typed_question:
+    case step::ask_typed_list_question:
+    case step::end_of_question:
+    case step::end_of_unasked_question:
+    case step::end_uncounted:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Start-up, menu, quiz loop, summary.
 step start_program(quiz_state& s);

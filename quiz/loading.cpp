@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "bank/bank.hpp"
+#include "bank/files.hpp"
+#include "bank/question_file.hpp"
 #include "console/error.hpp"
-#include "console/item_reader.hpp"
 #include "quiz/driver.hpp"
 #include "quiz/questions/kinds.hpp"
 
@@ -40,7 +41,7 @@ void expand_star_choice(std::string& c) {
 }
 
 bool is_no_question(std::string_view t) {
-  return t.empty() || upper_case(t) == "NO QUESTION";
+  return t.empty() || bank::quiz_empty_slot(t);
 }
 
 }  // namespace
@@ -60,38 +61,29 @@ bool accept_loaded_file(quiz_state& s, bool short_file) {
 
 bool load_question_file(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
-  // Messages name the file as the student sees it in the folder, without "./" in front.
-  console::item_reader in(console::read_file_bytes(path.lexically_normal().string()));
-  s.loaded_question_count = 10;
-  const auto read = [&](std::string& into) {
-    try {
-      into = in.read_item();
-    } catch (const console::program_error&) {
-      throw console::program_error(s.question_file_name + " ends before its end marker");
-    }
-  };
-  bool short_file = false;
-  for (int q = 1; q <= 10 && !short_file; ++q) {
-    auto& slot = s.question_set[static_cast<std::size_t>(q)];
-    read(slot.slot_type);
-    if (in.at_end()) {
-      s.loaded_question_count = q - 1;
-      short_file = true;
-      break;
-    }
-    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
-    read(slot.slot_text);
-    if (slot.slot_text.size() <= 12 && upper_case(slot.slot_text) == "NO QUESTION") {
-      s.loaded_question_count = q - 1;
-      short_file = true;
-      break;
-    }
-    for (std::size_t c = 1; c <= 6; ++c) {
-      read(slot.slot_choice[c]);
-      expand_star_choice(slot.slot_choice[c]);
-    }
-    read(slot.slot_answer);
+  std::string bytes;
+  try {
+    bytes = bank::read_bank_file(path, bank::question_file_limit, bank::links::follow);
+  } catch (const bank::file_refused& e) {
+    using cause = bank::file_refused::cause;
+    if (e.why() == cause::missing || e.why() == cause::unreadable)
+      // Messages name the file as the student sees it in the folder, without "./" in front.
+      throw console::program_error("cannot open " + path.lexically_normal().string());
+    throw;
   }
+  const auto read =
+      bank::read_question_file(s.question_file_name, bytes, bank::reading::quiz, s.question_set);
+  const int stopped_in = read.records + 1;
+  // The drop mark is the shuffler's; the quiz asks the question all the same.
+  for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
+    auto& slot = s.question_set[static_cast<std::size_t>(q)];
+    if (q == stopped_in && read.stopped == bank::stop::end_marker) break;
+    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
+    if (q <= read.records)
+      for (auto& c : slot.slot_choice) expand_star_choice(c);
+  }
+  s.loaded_question_count = read.records;
+  const bool short_file = read.stopped != bank::stop::ten_records;
   if (!accept_loaded_file(s, short_file)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
@@ -169,29 +161,37 @@ step reject_unknown_type(quiz_state& s) {
 void print_wrapped(quiz_state& s) {
   auto& c = s.con;
   int indent = 0;
+  // The pieces are taken from the front by moving a start, never by erasing the front: a long
+  // text costs time in proportion to its length.
+  const std::string text = std::move(s.wrap_text);
+  std::string_view rest(text);
   for (;;) {
-    const std::size_t n = s.wrap_text.size();
-    if (!s.wrap_text.empty() && s.wrap_text[0] == '[') {
-      indent = console::to_int(number_value(s.wrap_text.substr(1, 2)));
-      s.wrap_text.erase(0, std::min<std::size_t>(3, s.wrap_text.size()));
+    const std::size_t n = rest.size();
+    if (!rest.empty() && rest[0] == '[') {
+      indent = console::to_int(number_value(rest.substr(1, 2)));
+      rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
       // Column prefixes past the usable width would leave no room for any text.
       indent = std::clamp(indent, 0, 70);
     }
     if (static_cast<std::size_t>(78 - indent) > n) {
-      c.print_text(s.wrap_text);
+      c.print_text(rest);
+      s.wrap_text = std::string(rest);
       return;
     }
     const auto w = static_cast<std::size_t>(78 - indent);
     ++s.wrapped_line_count;
-    std::size_t k = std::min(w, s.wrap_text.size());
-    while (k > 0 && s.wrap_text[k - 1] != ' ') --k;
+    std::size_t k = std::min(w, rest.size());
+    while (k > 0 && rest[k - 1] != ' ') --k;
     // A piece with no blank to break at is cut at the full width.
-    if (k == 0) k = std::min(w, s.wrap_text.size());
-    c.print_text(std::string_view(s.wrap_text).substr(0, k), true);
+    if (k == 0) k = std::min(w, rest.size());
+    c.print_text(rest.substr(0, k), true);
     if (indent >= 2) c.tab_to(indent);
     c.print_text("");
-    s.wrap_text.erase(0, k);
-    if (s.wrap_text.empty()) return;
+    rest.remove_prefix(k);
+    if (rest.empty()) {
+      s.wrap_text.clear();
+      return;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/bank.hpp"
 #include "console/console.hpp"
 #include "console/random.hpp"
 #include "console/text.hpp"
@@ -65,12 +66,8 @@ constexpr key_mode_kind choice_keys(int choice_count) {
   return static_cast<key_mode_kind>(choice_count);
 }
 
-struct question_slot_data {
-  std::string slot_type;
-  std::string slot_text;
-  std::array<std::string, 7> slot_choice;  // 1 to 6
-  std::string slot_answer;
-};
+// A slot of the question set holds one record as the bank layer reads it.
+using question_slot_data = bank::question_record;
 
 constexpr int max_files = 250;
 

@@ -1,8 +1,8 @@
 #include <string_view>
 
 #include "bank/bank.hpp"
+#include "bank/question_file.hpp"
 #include "console/error.hpp"
-#include "console/item_reader.hpp"
 #include "shuffle/operations.hpp"
 
 namespace shuffler {
@@ -54,44 +54,14 @@ step run_step(shuffle_state& s, step st) {
 
 namespace {
 
-std::string trimmed_number(std::string field) {
-  while (!field.empty() && field.back() == ' ') field.pop_back();
-  return field;
-}
-
-// A field of the index as it can be shown in a message: bytes the console would act on are
-// shown as "?".
-std::string shown(std::string_view field) {
-  std::string out;
-  for (const char c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 32 || b == 127) ? '?' : c;
-  }
-  return out;
-}
-
-// The index record of topic k, checked: its number field becomes file names, so it must be the
-// topic's own number, and its file count must be a count.
-bank::index_record topic_record(shuffle_state& s, const std::string& bytes, int k) {
-  const auto m = static_cast<std::size_t>(k) + 1;
-  const std::string where = s.index_name + ", record " + std::to_string(m) + ": ";
-  if (bytes.size() < m * bank::record_size)
-    throw console::program_error(where + "the index ends before the record of topic " +
-                                 std::to_string(k));
-  const auto rec = bank::parse_record(
-      std::string_view(bytes).substr((m - 1) * bank::record_size, bank::record_size));
-  if (trimmed_number(rec.number) != std::to_string(k))
-    throw console::program_error(where + "the number field \"" + shown(rec.number) +
-                                 "\" should hold " + std::to_string(k));
-  if (!file_count_of(rec.count))
-    throw console::program_error(where + "the file count field \"" + shown(rec.count) +
-                                 "\" is not a digit");
-  return rec;
-}
-
 [[noreturn]] void fault(shuffle_state& s, int i, std::string_view message, const std::string& why) {
   if (!message.empty()) s.con.print_text(message, true);
   throw console::program_error(current_file_name(s) + ", slot " + std::to_string(i) + ": " + why);
+}
+
+void refuse_unread_content(shuffle_state& s) {
+  if (!s.file_beyond.empty())
+    throw console::program_error(current_file_name(s) + " " + s.file_beyond);
 }
 
 }  // namespace
@@ -136,11 +106,12 @@ step start_program(shuffle_state& s) {
   const std::string& bytes = s.index_bytes;
   s.topic_count = number_value(bank::parse_record(bytes).number);
   // Every topic record is checked before any topic is read, so a faulty index writes nothing.
-  for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k) topic_record(s, bytes, k);
+  for (int k = 1; static_cast<number>(k) <= s.topic_count; ++k)
+    bank::topic_record(bytes, k, s.index_name);
   c.print_text("", true);
 
   if (s.topic_count == 1) {
-    s.topic_record = topic_record(s, bytes, 1);
+    s.topic_record = bank::topic_record(bytes, 1, s.index_name);
     s.topic_record_number = 2;
     s.run_mode = run_mode_kind::only_one;
     return step::take_topic_record;
@@ -154,14 +125,14 @@ step next_topic(shuffle_state& s) {
   if (static_cast<number>(s.topic_cursor) > s.topic_count) return step::finish;
   // The run's own copy holds its corrections, so a topic walked twice (a one-topic index) sees
   // its new file count.
-  s.topic_record = topic_record(s, s.index_bytes, s.topic_cursor);
+  s.topic_record = bank::topic_record(s.index_bytes, s.topic_cursor, s.index_name);
   s.topic_record_number = s.topic_cursor + 1;
   return step::take_topic_record;
 }
 
 step take_topic_record(shuffle_state& s) {
   s.file_count_text = s.topic_record.count;
-  s.topic_number_text = trimmed_number(s.topic_record.number);
+  s.topic_number_text = bank::trim_trailing_blanks(s.topic_record.number);
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
   s.topic_file_names.clear();
   s.topic_file_modes.clear();
@@ -174,7 +145,7 @@ step read_question_file(shuffle_state& s) {
   const std::string name = current_file_name(s);
   clear_slots(s);
   const std::string found = find_name(s.files, s.bank_folder, name);
-  console::item_reader in(s.files.read(s.bank_folder / found));
+  const std::string bytes = s.files.read(s.bank_folder / found);
   s.topic_file_names.push_back(found);
 
   s.con.print_text("\r");
@@ -182,37 +153,24 @@ step read_question_file(shuffle_state& s) {
   s.con.print_text(" ");
   if (s.run_mode == run_mode_kind::only_one) s.con.print_text(" IS THE ONLY ONE AVAILABLE", true);
 
-  for (int i = 1; i <= slot_count; ++i) {
-    auto& q = s.slot(i);
-    const auto read = [&](std::string& into) {
-      try {
-        into = in.read_item();
-      } catch (const console::program_error&) {
-        throw console::program_error(name + ": the file ends inside the question in slot " +
-                                     std::to_string(i));
-      }
-    };
-    if (in.at_end()) break;
-    read(q.type);
-    // The end marker stands where a type would: this slot and the later ones stay empty.
-    if (in.at_end()) break;
-    read(q.text);
-    if (q.text == "No question") q.text = "NO QUESTION";
-    for (auto& choice : q.choices) read(choice);
-    read(q.answer);
-  }
+  const auto read = bank::read_question_file(name, bytes, bank::reading::shuffle, s.slots);
+  // Whatever the loop never reached would be lost by the rewrite: the file is refused once
+  // its marks are shown.
+  s.file_beyond = read.beyond;
+  for (int i = 1; i <= slot_count; ++i)
+    if (s.slot(i).slot_text == "No question") s.slot(i).slot_text = "NO QUESTION";
   return step::process_slots;
 }
 
 step process_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
-    if (q.type.starts_with("*")) {
-      q.text = "No question";
-      q.answer = "0";
-      q.type = "mc 4ON";
+    if (q.slot_type.starts_with("*")) {
+      q.slot_text = "No question";
+      q.slot_answer = "0";
+      q.slot_type = "mc 4ON";
     }
-    for (auto& choice : q.choices)
+    for (auto& choice : q.slot_choice)
       while (!choice.empty() && choice.back() == '.') choice.pop_back();
     check_slot(s, i);
   }
@@ -221,48 +179,49 @@ step process_slots(shuffle_state& s) {
 
 void check_slot(shuffle_state& s, int i) {
   const auto& q = s.slot(i);
-  const number a = number_value(q.answer);
-  if (q.type.starts_with("mc")) {
-    if (q.text == "wit" && a == 0)
+  const number a = number_value(q.slot_answer);
+  if (q.slot_type.starts_with("mc")) {
+    if (q.slot_text == "wit" && a == 0)
       fault(s, i, "No answer provided in a WIT question", "a \"wit\" question without an answer");
-    if (q.text == "stfs" && a == 0)
+    if (q.slot_text == "stfs" && a == 0)
       fault(s, i, "Which one is supposed to be the false statement?  Process aborted.",
             "a \"stfs\" question that does not say which statement is false");
-  } else if (q.type == "T/F") {
+  } else if (q.slot_type == "T/F") {
     std::size_t lengths = 0;
-    for (const auto& choice : q.choices) lengths += choice.size();
-    if (lengths <= 9 && a == 0 && q.text.size() > 11)
+    for (const auto& choice : q.slot_choice) lengths += choice.size();
+    if (lengths <= 9 && a == 0 && q.slot_text.size() > 11)
       fault(s, i, "Error in a TRUE/FALSE field - no answer is given",
             "a true/false statement without an answer");
   }
   // A kept question is written back with every item quoted; an item the written form cannot
   // carry would come back changed, so the topic is not rewritten at all.
-  if (q.text == "NO QUESTION" || q.text == "no question" || q.text == "No question") return;
+  if (q.slot_text == "NO QUESTION" || q.slot_text == "no question" || q.slot_text == "No question")
+    return;
+  // No item read from a file can hold byte 26 (it ends the file), so a quote is all there is.
   const auto item_fault = [&](const std::string& item, const std::string& what) {
-    if (item.find('"') != std::string::npos)
+    if (!bank::writable_item(item))
       fault(s, i, "",
             what + " holds a double quote, which the written form of the file cannot carry");
-    if (item.find('\x1a') != std::string::npos)
-      fault(s, i, "", what + " holds byte 26, which would end the file when it is read back");
   };
-  item_fault(q.type, "the type");
-  item_fault(q.text, "the question text");
-  for (std::size_t c = 0; c < q.choices.size(); ++c)
-    item_fault(q.choices[c], "choice " + std::to_string(c + 1));
-  item_fault(q.answer, "the answer");
+  item_fault(q.slot_type, "the type");
+  item_fault(q.slot_text, "the question text");
+  for (std::size_t c = 1; c <= q.slot_choice.size(); ++c)
+    item_fault(q.slot_choice[c], "choice " + std::to_string(c));
+  item_fault(q.slot_answer, "the answer");
 }
 
 step collect_slots(shuffle_state& s) {
   // The preliminary pass of a one-topic index only shows the file and its checks.
   if (s.run_mode == run_mode_kind::only_one) {
+    refuse_unread_content(s);
     s.run_mode = run_mode_kind::null;
     return step::shuffle_entries;
   }
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
-    if (q.text == "NO QUESTION" || q.text == "no question") {
+    if (q.slot_text == "NO QUESTION" || q.slot_text == "no question") {
       s.con.print_text("_");
-    } else if (q.text == "No question") {
+    } else if (q.slot_text == "No question") {
       s.con.print_text("*");
     } else {
       ++s.entry_count;
@@ -270,12 +229,14 @@ step collect_slots(shuffle_state& s) {
       s.con.print_text("\x02");
     }
   }
+  // The marks stay on the screen until the topic is shuffled, which shows them all.
+  s.con.present_progress();
+  refuse_unread_content(s);
   for (int i = 1; i <= slot_count; ++i) {
-    const auto type = s.slot(i).type;
+    const auto type = s.slot(i).slot_type;
     s.slot(i) = bank::filler_record();
-    s.slot(i).type = type;
+    s.slot(i).slot_type = type;
   }
-  s.con.present();
   return step::next_part;
 }
 

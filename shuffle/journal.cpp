@@ -78,13 +78,6 @@ bool is_temporary_name(std::string_view bank_name, std::string_view file_name) {
   return topic_text_form(topic) && all_digits(part) && part.size() <= 2 && part[0] != '0';
 }
 
-std::optional<int> file_count_of(std::string_view count_field) {
-  if (count_field.size() != 1 || !std::isdigit(static_cast<unsigned char>(count_field[0])))
-    return std::nullopt;
-  const int d = count_field[0] - '0';
-  return d == 0 ? 10 : d;
-}
-
 std::string count_field_of(int files) {
   return files == 10 ? "0" : std::string(1, static_cast<char>('0' + files));
 }
@@ -217,14 +210,12 @@ bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
   int topic = 0;
   parse_unsigned(j.topic, topic);
   const auto m = static_cast<std::size_t>(topic) + 1;
-  if (bytes.size() < m * bank::record_size)
+  const auto found = bank::record_at(bytes, m);
+  if (!found)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(m) +
                                  " is not in the file");
-  auto rec = bank::parse_record(
-      std::string_view(bytes).substr((m - 1) * bank::record_size, bank::record_size));
-  std::string number = rec.number;
-  while (!number.empty() && number.back() == ' ') number.pop_back();
-  if (number != j.topic)
+  auto rec = *found;
+  if (bank::trim_trailing_blanks(rec.number) != j.topic)
     throw console::program_error(index.filename().string() + ": record " + std::to_string(m) +
                                  " no longer describes topic " + j.topic);
   return correct_index(j, index, std::move(rec));

@@ -23,8 +23,7 @@ std::string journal_temporary_name(std::string_view bank_name);
 std::string journal_name(std::string_view bank_name);
 bool is_temporary_name(std::string_view bank_name, std::string_view file_name);
 
-// "1" to "9", and "0" for ten files; any other field is no file count.
-std::optional<int> file_count_of(std::string_view count_field);
+using bank::file_count_of;
 std::string count_field_of(int files);
 // The part number text of a file name: "1" to "10".
 std::string part_text(int part);

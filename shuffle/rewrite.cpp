@@ -48,6 +48,7 @@ step shuffle_entries(shuffle_state& s) {
     if (s.spinner_position > 4) s.spinner_position = 1;
     static constexpr const char* spinner[] = {"|", "\\", "-", "/"};
     c.print_text(spinner[s.spinner_position - 1]);
+    c.present_progress();
   }
   c.present();
   return step::rewrite_topic;
@@ -146,6 +147,7 @@ step repair_index(shuffle_state& s) {
   c.print_text(".");
   c.print_text(s.repaired_record.count);
   c.print_text("   ", true);
+  c.present_progress();
   return step::erase_surplus_files;
 }
 
@@ -157,6 +159,7 @@ step erase_surplus_files(shuffle_state& s) {
     c.print_text("Erasing ");
     c.print_text(bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p)));
     c.print_text("    ");
+    c.present_progress();
     commit.erase_surplus_file(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
   }
   return step::close_rewrite;
@@ -173,6 +176,9 @@ step close_rewrite(shuffle_state& s) {
 
 step end_of_topic(shuffle_state& s) {
   auto& c = s.con;
+  // Whatever the topic showed (its marks, the shuffle line, the repair report) is seen before
+  // it is blanked, however many progress frames were left out.
+  c.present();
   c.set_colour(7, 0);
   s.entry_count = 0;
   s.new_files.clear();

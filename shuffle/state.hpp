@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank/question_file.hpp"
 #include "console/console.hpp"
 #include "console/random.hpp"
 #include "console/text.hpp"
@@ -81,9 +82,12 @@ struct shuffle_state {
   std::vector<unsigned> topic_file_modes;
   run_mode_kind run_mode = run_mode_kind::null;
 
-  std::array<bank::question_record, slot_count + 1> slots;     // 1 to 10
+  bank::file_slots slots;                                      // 1 to 10
   std::array<bank::question_record, max_entries + 1> entries;  // 1 to 100
   int entry_count = 0;
+  // What the file just read holds beyond its records ("holds more than ten questions"), empty
+  // when nothing.
+  std::string file_beyond;
 
   int spinner_position = 0;
   int placed_count = 0;

@@ -357,3 +357,26 @@ TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
     EXPECT_EQ(console::frame_update(screen, false, frame, codes), c.expected) << c.what;
   }
 }
+
+// A window of 24 rows: row 25 is never sent (a move there would land on row 24), and row 24's
+// last cell is the one that can scroll the terminal.
+TEST(frame_update, a_window_of_24_rows_gets_rows_1_to_24_only) {
+  console::terminal_codes codes = marked_codes();
+  codes.rows = 24;
+  codes.last_cell_scrolls = true;
+  console::screen_model screen;
+  screen.function_key_line_off();
+  console::terminal_frame frame;
+  const std::string first = console::frame_update(screen, false, frame, codes);
+  EXPECT_EQ(count_of(first, "@"), 24u) << "one move per row shown";
+  EXPECT_EQ(count_of(first, "@24,"), 0u) << "nothing for row 25";
+  EXPECT_EQ(first.size(), 10 * 5 + 14 * 6 + 5 + 24 * 80 - 1) << "all but row 24's last cell";
+  codes.margins_off = "[off]";
+  codes.margins_on = "[on]";
+  screen.set_colour(7, 1);
+  screen.clear_screen();
+  const std::string blue = console::frame_update(screen, false, frame, codes);
+  EXPECT_EQ(count_of(blue, "@24,"), 0u);
+  EXPECT_EQ(count_of(blue, "[off]"), 1u);
+  EXPECT_TRUE(blue.ends_with(" [off] [on]")) << "row 24's last cell between margins off and on";
+}

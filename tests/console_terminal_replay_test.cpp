@@ -1,6 +1,6 @@
 // Frames replayed through a small terminal model: whatever frame_update sends, applied to what
 // the terminal showed, must give the new screen. Random screen pairs from a fixed seed, on
-// terminals with every operation, with few, and without colour.
+// terminals with every operation, with few, without colour, and on a window of 24 rows.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,10 +23,11 @@ constexpr int rows = console::screen_rows, columns = console::screen_columns;
 struct profile {
   const char* name;
   int colours;
-  bool full;     // every optional operation
-  bool bce;      // erasing keeps the background colour
-  bool xenl;     // writing the last column waits to wrap
-  bool margins;  // auto margins can be switched off
+  bool full;                        // every optional operation
+  bool bce;                         // erasing keeps the background colour
+  bool xenl;                        // writing the last column waits to wrap
+  bool margins;                     // auto margins can be switched off
+  int rows = console::screen_rows;  // the window's rows
 };
 
 // ANSI control strings as the model below reads them.
@@ -58,6 +59,7 @@ console::terminal_codes codes_for(const profile& p) {
   c.show_cursor = csi("?25h");
   c.hide_cursor = csi("?25l");
   c.colours = p.colours;
+  c.rows = p.rows;
   c.last_cell_scrolls = !p.xenl;
   if (p.margins) {
     c.margins_off = csi("?7l");
@@ -96,7 +98,7 @@ struct term_cell {
 
 class terminal_model {
  public:
-  explicit terminal_model(const profile& p) : p_(p) {
+  explicit terminal_model(const profile& p) : p_(p), bottom_(p.rows - 1) {
     // Something that is not ours: the first frame must paint over all of it.
     for (auto& c : cells_) c.glyph = U'#';
   }
@@ -164,7 +166,7 @@ class terminal_model {
   void line_feed() {
     if (row_ == bottom_) {
       scroll(top_, bottom_, 1);
-    } else if (row_ < rows - 1) {
+    } else if (row_ < p_.rows - 1) {
       ++row_;
     }
   }
@@ -240,7 +242,7 @@ class terminal_model {
         break;
       case 'r':
         top_ = std::max(args[0], 1) - 1;
-        bottom_ = args.size() > 1 ? args[1] - 1 : rows - 1;
+        bottom_ = args.size() > 1 ? args[1] - 1 : p_.rows - 1;
         row_ = column_ = 0;
         break;
       case 'S':
@@ -284,7 +286,7 @@ class terminal_model {
   profile p_;
   std::array<term_cell, rows * columns> cells_{};
   term_cell pen_;
-  int row_ = 0, column_ = 0, top_ = 0, bottom_ = rows - 1;
+  int row_ = 0, column_ = 0, top_ = 0, bottom_;
   bool wrap_ = false, autowrap_ = true;
 };
 
@@ -427,6 +429,7 @@ const profile profiles[] = {
      false, true},
     {"no way to write the last cell", 16, false, true, false, false},
     {"no colour", 0, true, false, true, true},
+    {"a window of 24 rows", 16, true, true, false, true, 24},
 };
 
 TEST(frame_replay, applying_each_frame_to_the_terminal_gives_the_new_screen) {
@@ -443,10 +446,10 @@ TEST(frame_replay, applying_each_frame_to_the_terminal_gives_the_new_screen) {
       const bool cursor = random.pick(3) == 0;
       const std::string out = console::frame_update(screen, cursor, frame, codes);
       term.feed(out);
-      for (int r = 0; r < rows && failures < 3; ++r) {
+      for (int r = 0; r < p.rows && failures < 3; ++r) {
         for (int c = 0; c < columns && failures < 3; ++c) {
           // A terminal that scrolls at its last cell and cannot stop it never gets that cell.
-          if (r == rows - 1 && c == columns - 1 && !p.xenl && !p.margins) continue;
+          if (r == p.rows - 1 && c == columns - 1 && !p.xenl && !p.margins) continue;
           const std::string want = expected_look(screen.at(r + 1, c + 1), p.colours);
           const std::string got = shown_look(term.at(r, c));
           if (want == got) continue;
@@ -455,7 +458,9 @@ TEST(frame_replay, applying_each_frame_to_the_terminal_gives_the_new_screen) {
                         << " shows " << got << ", wanted " << want;
         }
       }
-      if (cursor && (term.row() != screen.row() - 1 || term.column() != screen.column() - 1)) {
+      const bool cursor_shown = cursor && screen.row() <= p.rows;
+      if (cursor_shown &&
+          (term.row() != screen.row() - 1 || term.column() != screen.column() - 1)) {
         ++failures;
         ADD_FAILURE() << p.name << ", step " << step << ": cursor at " << term.row() + 1 << ","
                       << term.column() + 1 << ", wanted " << screen.row() << "," << screen.column();

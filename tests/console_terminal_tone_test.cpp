@@ -28,9 +28,11 @@ struct queued {
 struct fake_sink : console::tone_sink {
   fake_clock* clock = nullptr;
   std::vector<queued> tones;
+  std::vector<double> stops;  // clock times
   void play(double frequency, double seconds) override {
     tones.push_back({clock->t, frequency, seconds});
   }
+  void stop() override { stops.push_back(clock->t); }
 };
 
 class tone_timing : public ::testing::Test {
@@ -120,6 +122,31 @@ TEST_F(tone_timing, finish_waits_for_the_last_tone_within_a_limit) {
 TEST_F(tone_timing, finish_with_nothing_playing_returns_at_once) {
   schedule.finish(2);
   EXPECT_TRUE(clock.sleeps.empty());
+}
+
+// The device stops once the last tone and its buffer have played, and not before: a later
+// tone, a pause included, moves the stop time on; a zero-length tone starts nothing.
+TEST_F(tone_timing, device_stops_once_the_last_tone_has_played) {
+  constexpr double delay = tone_schedule::stop_delay_seconds;
+  EXPECT_FALSE(schedule.stop_time()) << "nothing to stop before any tone";
+  schedule.request(440, 0);
+  EXPECT_FALSE(schedule.stop_time()) << "a zero-length tone does not start the device";
+
+  schedule.request(440, 18.2);
+  schedule.request(22000, 9.1);  // a pause keeps the device going too
+  ASSERT_TRUE(schedule.stop_time());
+  EXPECT_DOUBLE_EQ(*schedule.stop_time(), 1.5 + delay);
+  clock.t = 1.5 + delay / 2;
+  schedule.stop_when_played();
+  EXPECT_TRUE(sink.stops.empty()) << "stopped while its buffer may still sound";
+  clock.t = 1.5 + delay;
+  schedule.stop_when_played();
+  schedule.stop_when_played();
+  EXPECT_EQ(sink.stops, std::vector<double>{1.5 + delay}) << "stopped once";
+  EXPECT_FALSE(schedule.stop_time());
+
+  schedule.request(660, 18.2);  // started again by the next tone
+  EXPECT_DOUBLE_EQ(*schedule.stop_time(), clock.t + 1.0 + delay);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ struct outcome {
   quiz::question_slot_data slot;  // the slot as the question left it
   std::string answer_text;        // the blank of a typed question
   std::string screen;
+  bool drew_on_row_25 = false;
 
   bool went_through(quiz::step st) const {
     for (const auto x : steps)
@@ -94,26 +95,6 @@ struct outcome {
     return false;
   }
 };
-
-// The steps from loading a question to its end; any other step means it left the quiz loop.
-bool within_question(quiz::step st) {
-  using quiz::step;
-  switch (st) {
-    case step::show_question:
-    case step::print_question_header:
-    case step::ask_true_false:
-    case step::ask_choice_question:
-    case step::ask_list_question:
-    case step::ask_typed_question:
-    case step::ask_typed_list_question:
-    case step::end_of_question:
-    case step::end_of_unasked_question:
-    case step::end_uncounted:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Loads the file as the quiz loop does and asks one of its slots, from the question header to
 // the end of the question, with the keys the script gives.
@@ -148,7 +129,7 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   try {
     const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
       o.steps.push_back(st);
-      return !within_question(st);
+      return !quiz::within_question(st);
     });
     if (at == quiz::step::error_exit)
       o.failure = "error exit: " + s.error_reason;
@@ -166,6 +147,7 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   o.slot = s.slot();
   o.answer_text = s.answer_text;
   o.screen = con.text_dump();
+  o.drew_on_row_25 = con.drew_on_row_25();
   return o;
 }
 
@@ -195,6 +177,7 @@ void expect_closed(std::vector<std::string>& problems, const std::string& at, co
   const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
                     o.screen.find("\n>Question  1 ") != std::string::npos;
   if (!fits) say("does not fit the 80x25 screen:\n" + o.screen);
+  if (o.drew_on_row_25) say("drew on row 25, which a window of 24 rows does not show");
 }
 
 bool typed_kind(const std::string& type) {

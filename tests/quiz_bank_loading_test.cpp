@@ -221,3 +221,44 @@ TEST(quiz_labels, label_stands_in_for_the_file_name) {
   q.state.question_set[1].slot_text = "R:short";
   EXPECT_THROW(quiz::strip_question_label(q.state), console::program_error);
 }
+
+TEST(quiz_loading, what_follows_the_end_marker_or_the_last_record) {
+  struct end_case {
+    const char* name;
+    std::string bytes;
+    int count;           // questions loaded
+    std::string reason;  // of the error exit, empty when the file loads
+  };
+  const std::string two = record("mc 4", "Q1") + "\r\n" + record("mc 4", "Q2") + "\r\n";
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += record("mc 4", "Q" + std::to_string(i)) + "\r\n";
+  const std::vector<end_case> cases = {
+      {"marker and line end", two + "EOF\r\n", 2, ""},
+      {"empty lines after the marker", two + "EOF\r\n\r\n\r\n", 2, ""},
+      {"blanks and a tab after the marker", two + "EOF\r\n  \t \r\n", 2, ""},
+      {"bare line feeds after the marker", two + "EOF\n\n", 2, ""},
+      {"ends inside a record", two + "mc 4,Q3,one\r\n", 0,
+       "TALVOQ1.1: the file ends inside the question in slot 3"},
+      {"no end marker", two, 0, "TALVOQ1.1: the file ends before its end marker"},
+      {"text after the marker", two + "EOF\r\nleft over\r\n", 0,
+       "TALVOQ1.1 holds text after the end marker"},
+      // Only the shuffler, which rewrites files, refuses what the reader never reaches.
+      {"eleven records", eleven + "EOF\r\n", 10, ""},
+      {"byte 26 after a marker", two + "EOF\r\n\x1a" + two, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    loader l(c.bytes, {0.0f});
+    if (c.reason.empty()) {
+      EXPECT_TRUE(l.load());
+      EXPECT_EQ(l.q.state.loaded_question_count, c.count);
+    } else {
+      try {
+        l.load();
+        ADD_FAILURE() << "loaded";
+      } catch (const console::program_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.reason);
+      }
+    }
+  }
+}

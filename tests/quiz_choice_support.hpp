@@ -44,6 +44,8 @@ struct choice_run {
     con.clear_screen();
     con.locate(24, 1);
   }
+  // No screen writes row 25, which a window of 24 rows does not show.
+  ~choice_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
 
   void record(std::string type, std::string text, std::array<std::string, 6> choices,
               std::string answer) {

@@ -290,7 +290,7 @@ TEST(choice_damaged_record, names_the_label_and_the_slot) {
   auto& slot = q.s.question_set[7];
   slot.slot_type = "mc 4";
   slot.slot_text = "R:TALVOQ12.3: Which amino acid is achiral";
-  slot.slot_choice = {"", "Glycine", "Alanine", "Serine", "Proline", "", ""};
+  slot.slot_choice = {"Glycine", "Alanine", "Serine", "Proline", "", ""};
   slot.slot_answer = "9";
   quiz::strip_question_label(q.s);
   q.question_draws({});

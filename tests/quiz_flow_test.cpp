@@ -411,3 +411,40 @@ TEST(quiz_flow, ten_thousand_questions_run_in_constant_stack) {
   EXPECT_EQ(q.state.questions_done, quizzes * 99);
   EXPECT_EQ(q.con.keys_left(), 0u);
 }
+
+// ESC at the terminal's window-too-small notice asks the quiz to end, wherever it waits: at the
+// menu, for an answer key, in a typed attempt. It ends through the summary and the closing
+// tail, whose key is asked for if the window has been enlarged meanwhile, or not at all.
+TEST(quiz_flow, end_request_leads_to_the_summary_and_the_closing_tail) {
+  struct end_case {
+    const char* name;
+    std::string keys_before;  // to the wait where the request comes
+    bool tail_key;            // the window was enlarged: the tail waits for its key
+  };
+  const std::vector<end_case> cases = {
+      {"at the menu", "", false},
+      {"at an answer key", "a", true},
+      {"in a typed attempt", "e", false},
+      {"in a typed attempt, then a key", "e", true},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+    bank.write("TALVOQ1.1", question_file({"T/F,Glycine is the smallest amino acid,,,,,,,T"}));
+    bank.write("TALVOQ2.1", question_file({"mc 4,Enzymes lower the,activation energy,pH,heat,"
+                                           "light,,,1"}));
+    quiz_run q(bank.path());
+    q.rng.set_fallback(0.0f);
+    q.con.type(c.keys_before);
+    q.con.end_request();
+    if (c.tail_key)
+      q.con.key("x");
+    else
+      q.con.end_request();
+    q.run();
+    EXPECT_EQ(q.status, 0) << c.name;
+    EXPECT_EQ(q.con.keys_left(), 0u) << c.name;
+    EXPECT_GT(row_of(q, ">THANKS FOR LOOKING AT THIS PROGRAM"), 0) << c.name;
+    EXPECT_EQ(row_of(q, ">Question"), 0) << c.name << ": the question is gone from the screen";
+  }
+}

@@ -30,6 +30,8 @@ struct quiz_run {
   int status = -1;
 
   explicit quiz_run(const std::filesystem::path& folder) : state(con, rng, folder) {}
+  // No screen writes row 25, which a window of 24 rows does not show.
+  ~quiz_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
   void run() { status = quiz::run_quiz(state); }
 
   // Rows 1 to 25 of the screen, trailing blanks removed.

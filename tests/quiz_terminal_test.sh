@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real quiz in tmux at 80x25, in copies of a small fixture bank and of the sample bank: the
-# title screen and menu, questions, ESC and M, a whole subject quiz to its summary, a window too
-# small, a resize during a question, and the ending signals at the menu and during line input.
+# title screen and menu, questions, ESC and M, a whole subject quiz to its summary at 80x24, a
+# window too small (keys typed at its notice dropped, ESC there ending the quiz), a resize during
+# a question, and the ending signals at the menu and during line input.
 # After every end the terminal modes are as before and the last screen is readable.
 # The checks keep to the driver's screens (title, menu, question header, summary), whatever the
 # question kinds show in between.
@@ -12,6 +13,10 @@ quiz=$1
 sample_bank=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/terminal_tmux.sh"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "python3 is not installed: skipped"
+  exit 77
+fi
 tmux_setup
 
 title=$here/quiz_terminal_title.txt
@@ -58,9 +63,10 @@ kill -s TERM "$(program_pid)"
 ended_cleanly "SIGTERM in a random quiz" 143
 wait_text ">Question  1"
 
-# --- A subject quiz of true/false questions, played to its end ---
-start_quiz "$here/quiz_terminal_bank"
-check_screen "$title" "the title screen"
+# --- A subject quiz of true/false questions, played to its end in 80x24, the size most
+# terminals open at: every screen keeps off row 25 ---
+start_quiz "$here/quiz_terminal_bank" -y 24
+check_screen <(head -24 "$title") "the title screen at 80x24"
 keys a
 wait_text ">Question  1"
 # Every statement of the fixture answered T, whatever each question shows after it.
@@ -69,8 +75,9 @@ press_until t "$menu_line" 20
 wait_text "SCORE:"
 keys Escape
 wait_text ">YOU REVIEWED 10 QUESTIONS"
+lacks_text "Please make this window" || fail "80x24: the window-size notice showed"
 keys Enter
-ended_cleanly "summary after a subject quiz" 0
+ended_cleanly "summary after a subject quiz at 80x24" 0
 wait_text ">YOU REVIEWED 10 QUESTIONS"
 
 # --- ESC in a question goes to the title, M to the menu, ESC on the menu ends ---
@@ -124,12 +131,17 @@ keys Escape
 keys x
 ended_cleanly "after the colour keys" 0
 
-# --- A window too small: the notice, the key typed meanwhile kept, play on after enlarging ---
+# --- A window too small: the notice; a key typed at it is dropped, not taken as a menu choice
+# once the window is enlarged; then play on ---
 start_quiz "$here/quiz_terminal_bank" -x 70 -y 20
-wait_text "Please make this window at least 80 columns by 25 rows"
+wait_text "Please make this window at least 80 columns by 24 rows"
+wait_text "ESC ends the program."
 keys a
+wait_input_read
 tx resize-window -t test -x 80 -y 25
 wait_gone "Please make this window"
+check_screen "$title" "the title screen after the notice"
+keys a
 wait_text ">Question  1"
 # A resize during a question: drawn again, at the top left, with nothing lost.
 tx resize-window -t test -x 100 -y 30
@@ -143,8 +155,28 @@ keys Escape
 keys x
 ended_cleanly "after a small window" 0
 
+# --- A signal the caller ignores stays ignored (SIGALRM too, which the console also uses) ---
+fresh_bank "$here/quiz_terminal_bank"
+tmux_start -c "$work/bank" bash -c 'trap "" ALRM HUP && exec "$1"' ignoring "$quiz"
+wait_text "$menu_line"
+kill -s ALRM "$(program_pid)"
+kill -s HUP "$(program_pid)"
+keys a
+wait_text ">Question  1"
+kill -s TERM "$(program_pid)"
+ended_cleanly "SIGTERM after ignored signals" 143
+
+# --- ESC at the notice ends the quiz at once, the terminal given back, its summary printed ---
+start_quiz "$here/quiz_terminal_bank" -x 60 -y 20
+wait_text "Please make this window at least 80 columns by 24 rows"
+wait_text "is 60 by 20). ESC ends the program."
+keys x Escape
+ended_cleanly "ESC at the notice" 0
+wait_text ">THANKS FOR LOOKING AT THIS PROGRAM"
+
 # --- The ending signals, at the menu and during line input ---
-signals=(INT 130 TERM 143 HUP 129)
+# Every signal whose default action ends the process leaves the same way: a few of them.
+signals=(INT 130 TERM 143 HUP 129 USR1 138 ALRM 142)
 for ((i = 0; i < ${#signals[@]}; i += 2)); do
   sig=${signals[i]} want=${signals[i + 1]}
   start_quiz "$here/quiz_terminal_bank"

@@ -36,6 +36,8 @@ struct typed_question {
     for (std::size_t k = 1; k <= 6; ++k) slot.slot_choice[k] = fields[k - 1];
     slot.slot_answer = "0";
   }
+  // No screen writes row 25, which a window of 24 rows does not show.
+  ~typed_question() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
 
   void draws(std::initializer_list<float> r) {
     for (const float x : r) rng.add(x);

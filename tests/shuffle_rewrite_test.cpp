@@ -12,7 +12,7 @@ bank::question_record rec(const std::string& text) {
 
 std::vector<std::string> texts_of(const std::string& file_bytes) {
   std::vector<std::string> out;
-  for (const auto& q : read_records(file_bytes)) out.push_back(q.text);
+  for (const auto& q : read_records(file_bytes)) out.push_back(q.slot_text);
   return out;
 }
 
@@ -144,7 +144,7 @@ TEST(shuffle_rewrite, files_written_ten_to_a_file_with_index_and_surplus_correct
       const auto records = read_records(bytes);
       ASSERT_EQ(records.size(), 10u) << name << " holds ten records";
       const auto real = std::count_if(records.begin(), records.end(),
-                                      [](const auto& x) { return x.text != "NO QUESTION"; });
+                                      [](const auto& x) { return x.slot_text != "NO QUESTION"; });
       EXPECT_EQ(real, lc.written[p - 1]) << name;
     }
     EXPECT_EQ(view_bank(b).topics[1], kept_before) << "no question lost or duplicated";

@@ -183,12 +183,19 @@ TEST(shuffle_screen, repair_report_and_erasing_texts) {
 namespace {
 
 // A console that keeps every frame the program presents, to see screens that a later step
-// blanks before the run ends.
+// blanks before the run ends. Progress is taken as a frame every time (a real terminal drops
+// most of them), and marked as such.
 class recording_console final : public console::console_base {
  public:
   void sound(console::number, console::number) override {}
   double time_of_day() override { return 0; }
-  void present() override {
+  void present() override { record(false); }
+  void present_progress() override { record(true); }
+  std::vector<std::vector<std::string>> frames;
+  std::vector<bool> progress;  // of each frame
+
+ private:
+  void record(bool is_progress) {
     std::vector<std::string> rows;
     for (int r = 1; r <= console::screen_rows; ++r) {
       std::string bytes = screen_.row_bytes(r);
@@ -196,8 +203,8 @@ class recording_console final : public console::console_base {
       rows.push_back(bytes);
     }
     frames.push_back(rows);
+    progress.push_back(is_progress);
   }
-  std::vector<std::vector<std::string>> frames;
 
  protected:
   std::string next_key(bool) override { return "x"; }
@@ -222,6 +229,32 @@ TEST(shuffle_screen, topic_without_questions_says_nothing_to_shuffle_and_is_left
   EXPECT_EQ(f[5], "TALVOQ1.1 *_________");
   EXPECT_EQ(f[6], "Nothing to shuffle!");
   for (int row : {2, 3, 4, 5}) EXPECT_EQ(f[static_cast<std::size_t>(row - 1)], "") << row;
+}
+
+// The repair report and the erasures are blanked at the end of their topic: a frame that is
+// sure to be shown, not one of the progress frames a terminal may drop, must have them.
+TEST(shuffle_screen, repair_report_and_erasures_are_shown_before_the_topic_ends) {
+  temp_bank b;
+  b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "5"}, {"Enzymes", "2", "1"}}));
+  b.write_topic(1, {question_file({mc("a1"), mc("a2"), mc("a3")}),
+                    question_file({"*" + mc("x1"), "*" + mc("x2")}), question_file({}),
+                    question_file({}), question_file({})});
+  b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+  recording_console con;
+  seeded_random rng(1);
+  shuffler::disk_files files;
+  shuffler::shuffle_state state(con, rng, files, b.path());
+  EXPECT_EQ(shuffler::run_shuffle(state), 0);
+  const auto shown = [&](const std::string& row_3, const std::string& row_6) {
+    for (std::size_t i = 0; i < con.frames.size(); ++i)
+      if (!con.progress[i] && con.frames[i][2].ends_with(row_3) && con.frames[i][5] == row_6)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("->Lost a file in the extraction process.  Adjusting",
+                    "Erasing TALVOQ1.5    Erasing TALVOQ1.4    Erasing TALVOQ1.3    "
+                    "Erasing TALVOQ1.2"));
+  EXPECT_EQ(con.screen().row_bytes(3), std::string(80, ' ')) << "blanked at the end of the topic";
 }
 
 // A fault in slot 7 of the second file: the first file's marks stand, the second file's name
@@ -438,4 +471,53 @@ TEST(shuffle_screen, linked_question_file_is_refused) {
   EXPECT_EQ(outside.read("elsewhere"), question_file({mc("q1"), mc("q2")}));
   EXPECT_TRUE(fs::is_symlink(b.path() / "TALVOQ1.1"));
   EXPECT_EQ(r.rows()[8], " TALVOQ1.1: not a plain file") << r.screen_text();
+}
+
+// Whatever the reader never reaches would be lost by the rewrite: the file's marks show as far
+// as it was read (a marker followed by text reads as a record), then the error report names
+// what follows; no file changes.
+TEST(shuffle_screen, content_beyond_what_is_read_stops_the_run) {
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += mc("q" + std::to_string(i)) + "\r\n";
+  struct beyond_case {
+    const char* name;
+    std::string file;
+    std::string marks;
+    std::string reason;
+  };
+  const std::vector<beyond_case> cases = {
+      {"eleven records", eleven + "EOF\r\n", "☻☻☻☻☻☻☻☻☻☻",
+       "TALVOQ1.1 holds more than ten questions"},
+      {"byte 26 inside the file", question_file({mc("q1"), mc("q2")}) + "\x1a" + mc("q3") + "\r\n",
+       "☻☻________", "TALVOQ1.1 holds text after byte 26"},
+      {"text after the end marker", question_file({mc("q1")}) + mc("q2") + "\r\n", "☻☻________",
+       "TALVOQ1.1 holds text after the end marker"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_bank b;
+    b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+    b.write("TALVOQ1.1", c.file);
+    b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+    const auto before = b.files();
+    shuffle_run r(b.path());
+    r.run();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(b.files(), before);
+    const auto rows = r.rows();
+    EXPECT_EQ(rows[5], "TALVOQ1.1 " + c.marks) << r.screen_text();
+    const auto at = std::find(rows.begin(), rows.end(), ">ERROR ...");
+    ASSERT_NE(at, rows.end()) << r.screen_text();
+    EXPECT_EQ(at[1], " " + c.reason);
+  }
+  // Blanks and line ends after the marker, or a byte 26 right after it, are the end of the file.
+  for (const std::string tail : {"\r\n\r\n", "  \r\n\t\r\n", "\x1a", "\x1a\r\n"}) {
+    temp_bank b;
+    b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+    b.write("TALVOQ1.1", question_file({mc("q1"), mc("q2")}) + tail);
+    b.write_topic(2, {question_file({mc("e1"), mc("e2")})});
+    shuffle_run r(b.path());
+    r.run();
+    EXPECT_EQ(r.status, 0) << r.screen_text();
+  }
 }

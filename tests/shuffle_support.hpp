@@ -203,6 +203,8 @@ struct shuffle_run {
               folder) {
     con.key("x");  // the closing key
   }
+  // No screen writes row 25, which a window of 24 rows does not show.
+  ~shuffle_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
   void run() {
     try {
       status = shuffler::run_shuffle(state);
@@ -225,19 +227,19 @@ inline std::vector<bank::question_record> read_records(const std::string& bytes)
   std::vector<bank::question_record> out;
   for (int slot = 1; slot <= 10 && !in.at_end(); ++slot) {
     bank::question_record q;
-    q.type = in.read_item();
+    q.slot_type = in.read_item();
     if (in.at_end()) break;
-    q.text = in.read_item();
-    for (auto& c : q.choices) c = in.read_item();
-    q.answer = in.read_item();
+    q.slot_text = in.read_item();
+    for (auto& c : q.slot_choice) c = in.read_item();
+    q.slot_answer = in.read_item();
     out.push_back(std::move(q));
   }
   return out;
 }
 
 inline bool record_less(const bank::question_record& a, const bank::question_record& b) {
-  return std::tie(a.type, a.text, a.choices, a.answer) <
-         std::tie(b.type, b.text, b.choices, b.answer);
+  return std::tie(a.slot_type, a.slot_text, a.slot_choice, a.slot_answer) <
+         std::tie(b.slot_type, b.slot_text, b.slot_choice, b.slot_answer);
 }
 
 // The questions a topic stands for: what a shuffle keeps of it (no empty slots, no drop-marked
@@ -246,9 +248,11 @@ inline std::vector<bank::question_record> kept_questions(
     const std::vector<bank::question_record>& records) {
   std::vector<bank::question_record> out;
   for (auto q : records) {
-    if (q.text == "NO QUESTION" || q.text == "no question" || q.text == "No question") continue;
-    if (!q.type.empty() && q.type[0] == '*') continue;
-    for (auto& c : q.choices)
+    if (q.slot_text == "NO QUESTION" || q.slot_text == "no question" ||
+        q.slot_text == "No question")
+      continue;
+    if (!q.slot_type.empty() && q.slot_type[0] == '*') continue;
+    for (auto& c : q.slot_choice)
       while (!c.empty() && c.back() == '.') c.pop_back();
     out.push_back(std::move(q));
   }
@@ -332,8 +336,8 @@ inline topic_state state_of(const temp_bank& b, const snapshot& original,
 namespace bank {
 // Readable failures: a record as its nine items.
 inline void PrintTo(const question_record& q, std::ostream* os) {
-  *os << "{" << q.type << "|" << q.text;
-  for (const auto& c : q.choices) *os << "|" << c;
-  *os << "|" << q.answer << "}";
+  *os << "{" << q.slot_type << "|" << q.slot_text;
+  for (const auto& c : q.slot_choice) *os << "|" << c;
+  *os << "|" << q.slot_answer << "}";
 }
 }  // namespace bank

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real shuffle in tmux at 80x25, on copies of the shipped bank: the banner and the topic walk
-# on the screen, the closing line waiting for a key, the error report for a faulty record, a
-# window too small, ending signals at the closing key. After every end the terminal modes are
+# on the screen, the repair report as it happens, the closing line waiting for a key, the error
+# report for a faulty record and for a file size limit, a window too small (ESC at its notice
+# ending the run), ending signals at the closing key. After every end the terminal modes are
 # back, the last screen is readable and the bank holds exactly the questions it held before.
 #
 #   shuffle_terminal_test.sh path/to/shuffle path/to/shipped/bank
@@ -51,11 +52,13 @@ unchanged() { cmp -s "$work/original/$1" "$bank/$1"; }
 written_form() { [[ $(head -c 1 "$bank/$1") == '"' && $(tail -c 7 "$bank/$1" | od -An -c | tr -d ' ') == '",EOF\r\n' ]]; }
 
 # shuffle in the bank folder, held at a gate until its output is logged, so that the log holds
-# every frame, the topic walk too, which is blanked again before the run ends.
+# every frame, the topic walk too, which is blanked again before the run ends. With file_limit
+# set, under that file size limit (ulimit -f).
 start_shuffle() {
   rm -f "$work/go" "$work/log"
-  tmux_start "$@" bash -c 'cd "$1" && until [[ -e $2 ]]; do sleep 0.01; done && exec "$3"' \
-    gate "$bank" "$work/go" "$shuffle"
+  tmux_start "$@" bash -c 'cd "$1" && until [[ -e $2 ]]; do sleep 0.01; done &&
+    if [[ -n $4 ]]; then ulimit -f "$4" || exit 99; fi && exec "$3"' \
+    gate "$bank" "$work/go" "$shuffle" "${file_limit:-}"
   tx pipe-pane -t test -o "cat >>'$work/log'"
   touch "$work/go"
 }
@@ -134,9 +137,35 @@ for f in $(grep -v LST "$work/names.before"); do
 done
 unchanged TALVO.LST || fail "faulty record: the index changed"
 
+# --- A topic that needs fewer files: the repair report and the erasure reach the terminal as
+# they happen, although the end of the topic blanks them before the next frame is due ---
+fresh_bank
+last=$(cd "$bank" && ls TALVOQ1.* | sort -V | tail -1)
+printf 'EOF\r\n' >"$bank/$last"  # its slots all empty: topic 1 now needs one file less
+note_questions
+start_shuffle
+wait_text "$closing"
+logged ">Lost a file" || fail "repair: the report never reached the terminal"
+logged "Erasing $last" || fail "repair: the erasure of $last never reached the terminal"
+keys Enter
+check_end "repair" 0 "$banner" "$closing"
+[[ ! -e $bank/$last ]] || fail "repair: $last is still there"
+grep -vxF "$last" "$work/names.before" >"$work/names.repaired"
+mv "$work/names.repaired" "$work/names.before"
+check_questions_kept "repair"
+
+# --- A file size limit: the write that passes it fails and is reported; the signal the kernel
+# sends for it ends nothing on its own ---
+fresh_bank
+note_questions
+file_limit=2 start_shuffle  # 2 KiB: the first rewritten file is larger
+check_end "file size limit" 1 ">ERROR ..." "File too large" ">ALL FILES CLOSED."
+check_questions_kept "file size limit"
+for f in $(cat "$work/names.before"); do unchanged "$f" || fail "file size limit: $f changed"; done
+
 # --- Ending signals while it waits at the closing line ---
-# signal, status
-endings=(INT 130 TERM 143 HUP 129)
+# signal, status: every signal whose default action ends the process leaves the same way
+endings=(INT 130 TERM 143 HUP 129 XFSZ 153 XCPU 152 PIPE 141 USR2 140 RTMIN+3 165)
 for ((i = 0; i < ${#endings[@]}; i += 2)); do
   sig=${endings[i]} want=${endings[i + 1]}
   what="SIG$sig at the closing line"
@@ -153,8 +182,9 @@ done
 fresh_bank
 note_questions
 start_shuffle -x 60 -y 20
-wait_text "Please make this window at least 80 columns by 25 rows"
-tx resize-window -t test -x 80 -y 25
+wait_text "Please make this window at least 80 columns by 24 rows"
+wait_text "is 60 by 20). ESC ends the program."
+tx resize-window -t test -x 80 -y 24
 wait_text "$closing"
 wait_gone "Please make this window"
 keys Enter
@@ -165,9 +195,21 @@ check_questions_kept "enlarged window"
 fresh_bank
 note_questions
 start_shuffle -x 60 -y 20
-wait_text "Please make this window at least 80 columns by 25 rows"
+wait_text "Please make this window at least 80 columns by 24 rows"
 kill -s TERM "$(program_pid)"
 check_end "SIGTERM in a small window" 143
 check_questions_kept "SIGTERM in a small window"
+
+# ESC at the notice: the run goes on unseen to its closing line, which ESC has answered.
+fresh_bank
+note_questions
+start_shuffle -x 60 -y 20
+wait_text "Please make this window at least 80 columns by 24 rows"
+keys Escape
+check_end "ESC at the notice" 0 "$closing"
+check_questions_kept "ESC at the notice"
+for f in $(grep -v LST "$work/names.before"); do
+  written_form "$f" || fail "ESC at the notice: $f was not rewritten"
+done
 
 finish

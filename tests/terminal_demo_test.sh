@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The real terminal backend in tmux at 80x25, through terminal_demo: the glyph and colour chart,
-# every decoded key, line input with its cursor, a window too small, and every way out giving
-# the terminal back with the last screen readable.
+# every decoded key, line input with its cursor, a window too small (24 rows too, as the demo
+# writes row 25), and every way out giving the terminal back with the last screen readable.
 #
 #   terminal_demo_test.sh path/to/terminal_demo
 set -u
 demo=$1
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/terminal_tmux.sh"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "python3 is not installed: skipped"
+  exit 77
+fi
 tmux_setup
 
 # Not a terminal: one line on stderr, status 2, no control bytes anywhere.
@@ -27,6 +31,9 @@ keys b
 wait_row 25 "key 1: 98 'b'"
 diff <(screen | head -24) <(head -24 "$here/terminal_demo_screen.txt") >/dev/null ||
   fail "the screen changed while tones played"
+# Once they have played, the sound device is closed: no audio thread is left to wake.
+one_thread() { [[ $(ls "/proc/$(program_pid)/task" | wc -l) == 1 ]]; }
+poll one_thread || fail "threads still running after the tones: $(ls "/proc/$(program_pid)/task" | wc -l)"
 
 # tmux key name, then what the demo shows for the key it decoded.
 key_table=(
@@ -88,16 +95,20 @@ keys Enter
 wait_text "read: [XabcY]"
 poll pane_is '#{cursor_flag}' 0 || fail "cursor still visible after line input"
 
-# Too small: a notice and a hold; a key typed meanwhile is kept; enlarged, all is back.
+# Too small: a notice and a hold; a key typed at the notice is dropped; enlarged, all is back.
+# The demo writes row 25, so 24 rows are too few for it.
+tx resize-window -t test -x 80 -y 24
+wait_text "Please make this window at least 80 columns by 25 rows (it is 80 by 24)."
 tx resize-window -t test -x 60 -y 20
-wait_text "Please make this window at least 80 columns by 25 rows"
 wait_text "is 60 by 20)."
 keys k
+wait_input_read
 tx resize-window -t test -x 80 -y 25
-n=$((n + 1))
-wait_row 25 "key $n: 107 'k'"
 wait_text "224 α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■"
 wait_gone "Please make this window"
+keys w
+n=$((n + 1))
+wait_row 25 "key $n: 119 'w'"
 
 # Stopped from outside: the shell's terminal back while stopped; continued: all drawn again.
 kill -s TSTP "$(program_pid)"

@@ -10,6 +10,8 @@
 #   wait_text TEXT / wait_row N TEXT / wait_gone TEXT / wait_end
 #   check_modes_restored             stty -g after equals before
 #   keys KEY...                      tmux send-keys
+#   wait_input_read                  every byte typed so far has been read by the program
+#                                    (needs python3)
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is not installed: skipped"
@@ -114,6 +116,15 @@ press_until() {
   fail "pressing $key never showed: $text"
 }
 poll_briefly() { wait_seconds=1 poll "$@"; }
+
+# Bytes typed into the pane that its program has not read yet.
+unread_input() {
+  python3 -c 'import fcntl, os, struct, sys, termios
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+print(struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0])' "$(pane '#{pane_tty}')"
+}
+input_read() { [[ $(unread_input) == 0 ]]; }
+wait_input_read() { poll input_read || fail "the program never read what was typed"; }
 
 wait_text() { poll has_text "$1" || fail "never showed: $1"; }
 wait_gone() { poll lacks_text "$1" || fail "still shows: $1"; }

@@ -1,0 +1,150 @@
+#include "bank/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "bank/descriptor.hpp"
+#include "bank/durable.hpp"
+
+namespace bank {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string limit_text(std::size_t limit) {
+  if (limit >= (std::size_t{1} << 20) && limit % (std::size_t{1} << 20) == 0)
+    return std::to_string(limit >> 20) + " MiB";
+  if (limit >= 1024 && limit % 1024 == 0) return std::to_string(limit >> 10) + " KiB";
+  return std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+file_refused::file_refused(cause c, std::string name, const std::string& reason)
+    : console::program_error(name + ": " + reason), cause_(c), name_(std::move(name)) {}
+
+std::size_t size_limit_of(std::string_view name) {
+  return name.ends_with(".LST") || name.ends_with(".lst") ? index_file_limit : question_file_limit;
+}
+
+std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) {
+  using cause = file_refused::cause;
+  const std::string name = path.filename().string();
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  if (rule == links::refuse) flags |= O_NOFOLLOW;
+  int raw = -1;
+  do {
+    raw = ::open(path.c_str(), flags);
+  } while (raw < 0 && errno == EINTR);
+  if (raw < 0) {
+    const int err = errno;
+    if (err == ENOENT) throw file_refused(cause::missing, name, "the file is missing");
+    if (err == ELOOP && rule == links::refuse)
+      throw file_refused(cause::link, name, "not a plain file");
+    throw file_refused(cause::unreadable, name, std::string("cannot open: ") + std::strerror(err));
+  }
+  const descriptor fd(raw);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0)
+    throw file_refused(cause::unreadable, name, std::string("cannot read: ") + strerror(errno));
+  if (!S_ISREG(st.st_mode)) throw file_refused(cause::not_regular, name, "not a regular file");
+  if (static_cast<std::size_t>(st.st_size) > limit)
+    throw file_refused(cause::too_large, name, "larger than " + limit_text(limit));
+  // A regular file never blocks; reads wait for the disk as usual from here on.
+  const int fl = ::fcntl(fd.get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
+
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  for (;;) {
+    // One byte past the limit is asked for, so a file that grew after fstat is still caught.
+    if (done == bytes.size()) bytes.resize(std::min(limit + 1, done + 4096));
+    if (done == bytes.size()) break;
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw file_refused(cause::unreadable, name, std::string("cannot read: ") + strerror(errno));
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done > limit) throw file_refused(cause::too_large, name, "larger than " + limit_text(limit));
+  bytes.resize(done);
+  return bytes;
+}
+
+bool disk_files::exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+std::string disk_files::read(const fs::path& path) {
+  return read_bank_file(path, size_limit_of(path.filename().string()), links::refuse);
+}
+
+void disk_files::write(const fs::path& path, std::string_view bytes) {
+  write_file_synced(path, bytes);
+}
+
+void disk_files::rename(const fs::path& from, const fs::path& to) {
+  rename_file(from, to);
+}
+
+bool disk_files::erase(const fs::path& path) {
+  return erase_file(path);
+}
+
+bool disk_files::erase_quietly(const fs::path& path) noexcept {
+  std::error_code ec;
+  return fs::remove(path, ec) && !ec;
+}
+
+void disk_files::write_record(const fs::path& index, std::size_t n, const index_record& record) {
+  write_record_in_place(index, n, record);
+}
+
+void disk_files::check_record_writable(const fs::path& index, std::size_t n) {
+  bank::check_record_writable(index, n);
+}
+
+void disk_files::sync_folder(const fs::path& folder) {
+  bank::sync_folder(folder);
+}
+
+std::vector<std::string> disk_files::names(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    out.push_back(it->path().filename().string());
+  if (ec) throw console::program_error("the bank folder: cannot list it: " + ec.message());
+  return out;
+}
+
+void disk_files::lock_folder(const fs::path& folder) {
+  if (!lock_.take(folder)) throw console::program_error("Another shuffle is working on this bank.");
+}
+
+void disk_files::write_with_mode(const fs::path& path, std::string_view bytes, unsigned mode) {
+  write_file_synced(path, bytes, mode);
+}
+
+unsigned disk_files::check_writable(const fs::path& path) {
+  return check_file_writable(path);
+}
+
+std::string find_name(bank_files& files, const fs::path& folder, std::string_view name) {
+  check_file_name(name);
+  if (files.exists(folder / std::string(name))) return std::string(name);
+  for (const auto& entry : files.names(folder))
+    if (same_ignoring_case(entry, name)) return entry;
+  return std::string(name);
+}
+
+}  // namespace bank

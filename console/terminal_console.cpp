@@ -349,7 +349,7 @@ struct terminal_console::state {
       return made[index];
     }
   };
-  cached_codes cup, hpa, cuf, ech, csr, indn, rin;
+  cached_codes cup, hpa, cuf, ech, csr, indn, rin;  // csr only keeps its format
 
   // The optional strings a frame uses to move, erase and scroll, as far as the terminal has
   // them. Carriage return and line feed only where output processing leaves them alone.
@@ -372,7 +372,7 @@ struct terminal_console::state {
     if (optional(rin, "rin")) codes.scroll_reverse_by = by_count(rin);
     if (optional(csr, "csr"))
       codes.scroll_region = [this](int top, int bottom) {
-        return csr.get(static_cast<std::size_t>(top * screen_rows + bottom), top, bottom);
+        return terminfo::with_parameters(csr.format, top, bottom);
       };
     const tcflag_t o = saved_modes.c_oflag;
     const bool plain_controls = (o & OPOST) == 0 || (o & (OCRNL | ONOCR | ONLRET)) == 0;
@@ -534,10 +534,14 @@ void terminal_console::start_over() {
     s.rows = size.ws_row;
     s.columns = size.ws_col;
   }
-  const std::string out = s.reset + s.codes.hide_cursor + s.clear;
+  s.codes.rows = std::min(s.rows, screen_rows);
+  s.codes.window_rows = s.rows;
+  // Frames take the scrolling region to be the whole window; whatever was there before us
+  // may have left another.
+  std::string out = s.reset + s.codes.hide_cursor + s.clear;
+  if (s.codes.scroll_region) out += s.codes.scroll_region(0, s.rows - 1);
   write_raw(out.data(), out.size());
   s.frame = terminal_frame{};
-  s.codes.rows = std::min(s.rows, screen_rows);
   s.notice_shown = false;
 }
 

@@ -179,7 +179,7 @@ class plan {
 
   // Moves rows top..bottom by n rows, up when n > 0; the rows that come in are blank.
   void scroll(int top, int bottom, int n, short background) {
-    const bool whole = top == 0 && bottom == last_row_;
+    const bool whole = top == 0 && bottom == codes_.window_rows - 1;
     if (!whole) {
       out_ += codes_.scroll_region(top, bottom);
       cursor_known_ = false;
@@ -208,7 +208,7 @@ class plan {
         for (int c = 0; c < screen_columns; ++c)
           cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
     }
-    if (!whole) out_ += codes_.scroll_region(0, last_row_);
+    if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
     cursor_known_ = false;
   }
 
@@ -569,7 +569,7 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
     std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
     if (last_row > regions[0].bottom) regions.push_back({0, last_row});
     for (const region g : regions) {
-      const bool whole = g.top == 0 && g.bottom == last_row;
+      const bool whole = g.top == 0 && g.bottom == codes.window_rows - 1;
       if (!whole && !codes.scroll_region) continue;
       for (const int direction : {1, -1}) {
         if (direction > 0 && codes.scroll_forward.empty() && !codes.scroll_forward_by) continue;

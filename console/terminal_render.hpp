@@ -55,6 +55,9 @@ struct terminal_codes {
   int colours = 0;
   // Rows the window shows: a window of 24 rows never gets row 25, which no screen uses.
   int rows = screen_rows;
+  // The terminal's own rows, which scroll together where no scrolling region is set; between
+  // frames the region is the whole window.
+  int window_rows = screen_rows;
   // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
   // Then it is written between these two (margins off and on again), or not at all when the
   // terminal has no way to switch them off.

@@ -27,7 +27,8 @@ struct profile {
   bool bce;                         // erasing keeps the background colour
   bool xenl;                        // writing the last column waits to wrap
   bool margins;                     // auto margins can be switched off
-  int rows = console::screen_rows;  // the window's rows
+  int rows = console::screen_rows;  // the rows drawn
+  int window_rows = rows;           // the terminal's own
 };
 
 // ANSI control strings as the model below reads them.
@@ -60,6 +61,7 @@ console::terminal_codes codes_for(const profile& p) {
   c.hide_cursor = csi("?25l");
   c.colours = p.colours;
   c.rows = p.rows;
+  c.window_rows = p.window_rows;
   c.last_cell_scrolls = !p.xenl;
   if (p.margins) {
     c.margins_off = csi("?7l");
@@ -98,7 +100,10 @@ struct term_cell {
 
 class terminal_model {
  public:
-  explicit terminal_model(const profile& p) : p_(p), bottom_(p.rows - 1) {
+  explicit terminal_model(const profile& p)
+      : p_(p),
+        cells_(static_cast<std::size_t>(p.window_rows * columns)),
+        bottom_(p.window_rows - 1) {
     // Something that is not ours: the first frame must paint over all of it.
     for (auto& c : cells_) c.glyph = U'#';
   }
@@ -166,7 +171,7 @@ class terminal_model {
   void line_feed() {
     if (row_ == bottom_) {
       scroll(top_, bottom_, 1);
-    } else if (row_ < p_.rows - 1) {
+    } else if (row_ < p_.window_rows - 1) {
       ++row_;
     }
   }
@@ -236,13 +241,13 @@ class terminal_model {
         break;
       case 'J':
         if (args[0] == 2)
-          erase(0, 0, rows - 1, columns - 1);
+          erase(0, 0, p_.window_rows - 1, columns - 1);
         else
-          erase(row_, column_, rows - 1, columns - 1);
+          erase(row_, column_, p_.window_rows - 1, columns - 1);
         break;
       case 'r':
         top_ = std::max(args[0], 1) - 1;
-        bottom_ = args.size() > 1 ? args[1] - 1 : p_.rows - 1;
+        bottom_ = args.size() > 1 ? args[1] - 1 : p_.window_rows - 1;
         row_ = column_ = 0;
         break;
       case 'S':
@@ -284,7 +289,7 @@ class terminal_model {
   }
 
   profile p_;
-  std::array<term_cell, rows * columns> cells_{};
+  std::vector<term_cell> cells_;
   term_cell pen_;
   int row_ = 0, column_ = 0, top_ = 0, bottom_;
   bool wrap_ = false, autowrap_ = true;
@@ -430,6 +435,8 @@ const profile profiles[] = {
     {"no way to write the last cell", 16, false, true, false, false},
     {"no colour", 0, true, false, true, true},
     {"a window of 24 rows", 16, true, true, false, true, 24},
+    {"a window of 30 rows", 16, true, true, true, true, 25, 30},
+    {"a window of 30 rows without scrolling regions", 16, false, true, true, true, 25, 30},
 };
 
 TEST(frame_replay, applying_each_frame_to_the_terminal_gives_the_new_screen) {

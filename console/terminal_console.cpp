@@ -536,10 +536,7 @@ void terminal_console::start_over() {
   }
   s.codes.rows = std::min(s.rows, screen_rows);
   s.codes.window_rows = s.rows;
-  // Frames take the scrolling region to be the whole window; whatever was there before us
-  // may have left another.
-  std::string out = s.reset + s.codes.hide_cursor + s.clear;
-  if (s.codes.scroll_region) out += s.codes.scroll_region(0, s.rows - 1);
+  const std::string out = s.reset + s.codes.hide_cursor + s.clear;
   write_raw(out.data(), out.size());
   s.frame = terminal_frame{};
   s.notice_shown = false;

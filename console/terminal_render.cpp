@@ -150,6 +150,7 @@ class plan {
       cursor_known_ = from.cursor_known;
       row_ = from.cursor_row;
       column_ = from.cursor_column;
+      region_whole_ = from.region_whole;
     }
   }
 
@@ -180,7 +181,7 @@ class plan {
   // Moves rows top..bottom by n rows, up when n > 0; the rows that come in are blank.
   void scroll(int top, int bottom, int n, short background) {
     const bool whole = top == 0 && bottom == codes_.window_rows - 1;
-    if (!whole) {
+    if (codes_.scroll_region && (!whole || !region_whole_)) {
       out_ += codes_.scroll_region(top, bottom);
       cursor_known_ = false;
     }
@@ -209,6 +210,7 @@ class plan {
           cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
     }
     if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
+    region_whole_ = true;
     cursor_known_ = false;
   }
 
@@ -233,6 +235,7 @@ class plan {
     frame.cursor_known = cursor_known_;
     frame.cursor_row = row_;
     frame.cursor_column = column_;
+    frame.region_whole = region_whole_;
   }
 
  private:
@@ -448,6 +451,7 @@ class plan {
   cell_look pen_;
   bool cursor_known_ = false;
   int row_ = 0, column_ = 0;
+  bool region_whole_ = false;
 };
 
 }  // namespace

@@ -55,8 +55,7 @@ struct terminal_codes {
   int colours = 0;
   // Rows the window shows: a window of 24 rows never gets row 25, which no screen uses.
   int rows = screen_rows;
-  // The terminal's own rows, which scroll together where no scrolling region is set; between
-  // frames the region is the whole window.
+  // The terminal's own rows, which scroll together where no scrolling region is set.
   int window_rows = screen_rows;
   // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
   // Then it is written between these two (margins off and on again), or not at all when the
@@ -103,6 +102,9 @@ struct terminal_frame {
   bool cursor_known = false;
   int cursor_row = 0, cursor_column = 0;  // 0-based, where the terminal's cursor is
   bool pen_known = false;  // false: the look is unknown and the next style starts with a reset
+  // The scrolling region is known to be the whole window (a program before us may have left
+  // another); frames that scroll set it first.
+  bool region_whole = false;
   cell_look pen;
 };
 

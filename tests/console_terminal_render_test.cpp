@@ -315,8 +315,9 @@ TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
          for (int i = 0; i < 5; ++i) s.print_text("", true);
        },
        "[csr0,23]@23,0;[ind 5][csr0,24]"},
-      {"with row 25 blank the whole screen scrolls", full, [](auto& s) { numbered_lines(s, 24); },
-       [](auto& s) { s.print_text("", true); }, "@24,0;[ind]"},
+      {"with row 25 blank the whole screen scrolls, once the region is known to be all of it", full,
+       [](auto& s) { numbered_lines(s, 24); }, [](auto& s) { s.print_text("", true); },
+       "[csr0,24]@24,0;[ind]"},
       {"without a scrolling region the whole screen scrolls and row 25 is written again",
        [](auto& c) { c.scroll_region = nullptr; }, numbered_lines_and_status,
        [](auto& s) { s.print_text("", true); },

@@ -104,8 +104,10 @@ class terminal_model {
       : p_(p),
         cells_(static_cast<std::size_t>(p.window_rows * columns)),
         bottom_(p.window_rows - 1) {
-    // Something that is not ours: the first frame must paint over all of it.
+    // Something that is not ours: the first frame must paint over all of it. A program before
+    // may also have left a scrolling region.
     for (auto& c : cells_) c.glyph = U'#';
+    if (p.full) top_ = 2, bottom_ = 9;
   }
 
   void feed(const std::string& bytes) {

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "bank/bank.hpp"
+#include "bank/files.hpp"
 #include "console/error.hpp"
 #include "shuffle/operations.hpp"
 
@@ -80,6 +81,15 @@ step rewrite_topic(shuffle_state& s) {
   // At most ten entries came from each file read, so this never needs more files.
   if (new_file_count(s) > s.topic_files)
     throw console::program_error(current_file_name(s) + ": more files than the topic had");
+  // Questions move between files, so the largest ones can meet in one: a file the next read
+  // would refuse is never written.
+  for (int p = 1; p <= new_file_count(s); ++p) {
+    if (s.new_files[static_cast<std::size_t>(p - 1)].size() > bank::question_file_limit)
+      throw console::program_error(
+          bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p)) +
+          " would be larger than 1 MiB after shuffling; split the topic's largest questions "
+          "over more files");
+  }
 
   // A correction that could not be made after the commit point would stall every later run:
   // the index is tried first.

@@ -244,3 +244,28 @@ TEST(shuffle_rewrite, index_without_topics_writes_nothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(empty.read("TALVO.LST"), "");
 }
+
+// Questions move between files, so the largest of two files can meet in one new file: one the
+// next read would refuse for its size is never written, and the topic stays as it was.
+TEST(shuffle_rewrite, a_new_file_over_the_size_limit_is_refused_before_anything_is_written) {
+  const std::string item(30000, 'x');
+  const auto big = [&](const std::string& tag) {
+    std::string line = "mc 4," + tag + item;
+    for (int k = 0; k < 6; ++k) line += "," + item;
+    return line + ",1";
+  };
+  temp_bank b;
+  b.write("TALVO.LST", index_bytes({{"A", "1", "2"}, {"B", "2", "1"}}));
+  // Three questions of about 210 KB in each file: 630 KB each, 1.26 MB together.
+  b.write("TALVOQ1.1", question_file({big("a"), big("b"), big("c")}));
+  b.write("TALVOQ1.2", question_file({big("d"), big("e"), big("f")}));
+  b.write("TALVOQ2.1", second_topic_file());
+  const auto before = b.files();
+  shuffle_run r(b.path());
+  r.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.state.error_reason.find("TALVOQ1.1 would be larger than 1 MiB after shuffling"),
+            std::string::npos)
+      << r.state.error_reason;
+  EXPECT_EQ(b.files(), before);
+}

@@ -198,8 +198,10 @@ def frame_bytes():
     p.quiet()
     p.finish(b"qq")
     row("Bytes written for a one-cell change", "%d" % one)
-    row("Bytes written for a full redraw (after a resize: clear and all 2000 cells)", "%d" % full)
-    row("Bytes written for the first frame (alternate screen, clear, all cells)", "%d" % first)
+    row("Bytes written for a full redraw (after a resize: clear, then every cell that is not blank)",
+        "%d" % full)
+    row("Bytes written for the first frame (alternate screen, clear, every cell that is not blank)",
+        "%d" % first)
 
 
 def typed_key_cost(folder, presses=200):

@@ -338,6 +338,57 @@ struct terminal_console::state {
     return terminfo::with_parameters(move_format, row, column);
   }
 
+  // Parameterised control strings, each made once: a frame weighs several ways of moving and
+  // erasing, and terminfo's parameter code is not cheap.
+  struct cached_codes {
+    std::string format;
+    std::vector<std::string> made;
+    const std::string& get(std::size_t index, int a, int b = 0) {
+      if (made.size() <= index) made.resize(index + 1);
+      if (made[index].empty()) made[index] = terminfo::with_parameters(format, a, b);
+      return made[index];
+    }
+  };
+  cached_codes cup, hpa, cuf, ech, csr, indn, rin;  // csr only keeps its format
+
+  // The optional strings a frame uses to move, erase and scroll, as far as the terminal has
+  // them. Carriage return and line feed only where output processing leaves them alone.
+  void load_frame_codes() {
+    cup.format = move_format;
+    const auto optional = [this](cached_codes& c, const char* name) {
+      c.format = terminfo::text(name);
+      return !c.format.empty();
+    };
+    const auto by_count = [](cached_codes& c) {
+      return [&c](int n) { return c.get(static_cast<std::size_t>(n), n); };
+    };
+    codes.move = [this](int row, int column) {
+      return cup.get(static_cast<std::size_t>(row * screen_columns + column), row, column);
+    };
+    if (optional(hpa, "hpa")) codes.move_column = by_count(hpa);
+    if (optional(cuf, "cuf")) codes.move_right = by_count(cuf);
+    if (optional(ech, "ech")) codes.erase_cells = by_count(ech);
+    if (optional(indn, "indn")) codes.scroll_forward_by = by_count(indn);
+    if (optional(rin, "rin")) codes.scroll_reverse_by = by_count(rin);
+    if (optional(csr, "csr"))
+      codes.scroll_region = [this](int top, int bottom) {
+        return terminfo::with_parameters(csr.format, top, bottom);
+      };
+    const tcflag_t o = saved_modes.c_oflag;
+    const bool plain_controls = (o & OPOST) == 0 || (o & (OCRNL | ONOCR | ONLRET)) == 0;
+    codes.move_left = terminfo::text("cub1");
+    if (plain_controls) {
+      codes.carriage_return = terminfo::text("cr");
+      codes.move_down = terminfo::text("cud1");
+      codes.scroll_forward = terminfo::text("ind");
+    }
+    codes.scroll_reverse = terminfo::text("ri");
+    codes.clear = clear;
+    codes.erase_to_row_end = terminfo::text("el");
+    codes.erase_to_screen_end = terminfo::text("ed");
+    codes.erase_keeps_background = terminfo::flag("bce");
+  }
+
   // Only what differs, unless an attribute must go, which takes a reset.
   std::string style_change(const cell_look* from, const cell_look& to) {
     if (from == nullptr || (from->bold && !to.bold) || (from->blink && !to.blink) ||
@@ -410,7 +461,7 @@ terminal_console::terminal_console() : state_(std::make_unique<state>()) {
   s.codes.margins_on = terminfo::text("smam");
   if (s.codes.margins_on.empty()) s.codes.margins_off.clear();
   state* raw = state_.get();
-  s.codes.move = [raw](int row, int column) { return raw->move(row, column); };
+  s.load_frame_codes();
   s.codes.style = [raw](const cell_look* from, const cell_look& to) {
     return raw->style_change(from, to);
   };
@@ -483,10 +534,11 @@ void terminal_console::start_over() {
     s.rows = size.ws_row;
     s.columns = size.ws_col;
   }
+  s.codes.rows = std::min(s.rows, screen_rows);
+  s.codes.window_rows = s.rows;
   const std::string out = s.reset + s.codes.hide_cursor + s.clear;
   write_raw(out.data(), out.size());
   s.frame = terminal_frame{};
-  s.codes.rows = std::min(s.rows, screen_rows);
   s.notice_shown = false;
 }
 

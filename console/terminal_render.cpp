@@ -1,6 +1,10 @@
 #include "console/terminal_render.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "console/cp437.hpp"
 
@@ -14,6 +18,19 @@ constexpr std::array<short, 8> ansi_of_pc{0, 4, 2, 6, 1, 5, 3, 7};
 
 bool blank_glyph(unsigned char g) {
   return g == ' ' || g == 0 || g == 255;
+}
+
+shown_cell blank_cell(short background, bool blink = false) {
+  cell_look look;
+  look.background = background;
+  look.blink = blink;
+  return {' ', true, look};
+}
+
+// Erasing leaves cells of ours only where it keeps the background, or where there are no
+// colours and the default look is the only one a plain blank has.
+bool can_erase(const terminal_codes& codes) {
+  return codes.colours <= 0 || codes.erase_keeps_background;
 }
 
 }  // namespace
@@ -81,44 +98,563 @@ std::string screen_text(const screen_model& screen, int colours,
   return out;
 }
 
-std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
-                         const terminal_codes& codes) {
-  std::string out;
-  bool styled = false;  // the terminal's current look is known only after a style in this frame
-  cell_look current;
-  for (int r = 1; r <= codes.rows; ++r) {
-    int next_column = 0;  // where the terminal's cursor is after the last write on this row
-    for (int c = 1; c <= screen_columns; ++c) {
-      const cell& want = screen.at(r, c);
-      cell& have = shown.cells[static_cast<std::size_t>((r - 1) * screen_columns + (c - 1))];
-      if (shown.valid && have == want) continue;
-      have = want;
-      const bool last_cell = r == codes.rows && c == screen_columns;
-      if (last_cell && codes.last_cell_scrolls && codes.margins_off.empty()) continue;
-      if (next_column != c) out += codes.move(r - 1, c - 1);
-      cell_look look = look_of(want.foreground, want.background, codes.colours);
-      const bool hidden = look.hidden;
-      look.hidden = false;  // a blank is a blank: no change of look for it
-      if (!styled || look != current) {
-        out += codes.style(styled ? &current : nullptr, look);
-        current = look;
-        styled = true;
-      }
-      if (last_cell && codes.last_cell_scrolls) out += codes.margins_off;
-      out += utf8_of(hidden ? U' ' : cp437_glyph(want.glyph));
-      if (last_cell && codes.last_cell_scrolls) out += codes.margins_on;
-      // After column 80 the terminal's cursor is in no state worth relying on.
-      next_column = c < screen_columns ? c + 1 : 0;
+namespace {
+
+// The form a cell of this look takes on the terminal.
+shown_cell shown_form_of(unsigned char glyph, cell_look look) {
+  // A no-break space (255) stays one: it is the glyph the code page chart shows.
+  const bool blank = look.hidden || glyph == ' ' || glyph == 0;
+  look.hidden = false;
+  if (!blank) return {glyph, true, look};
+  // Of a blank only the background shows, and blink, which some terminals show as a bright
+  // background; in reverse the ink is the background, so it stays.
+  if (look.reverse) return {' ', true, look};
+  return blank_cell(look.background, look.blink);
+}
+
+constexpr int last_column = screen_columns - 1;
+constexpr std::size_t cell_count = screen_rows * screen_columns;
+
+constexpr std::size_t at(int row, int column) {
+  return static_cast<std::size_t>(row * screen_columns + column);
+}
+
+// A blank without reverse: only its background and blink show.
+bool plain_blank(const shown_cell& c) {
+  const cell_look& l = c.look;
+  return c.known && c.glyph == ' ' && l.foreground == -1 && !l.bold && !l.reverse && !l.hidden;
+}
+
+// What erasing leaves behind.
+bool erasable(const shown_cell& c) {
+  return plain_blank(c) && !c.look.blink;
+}
+
+// The new screen as the terminal is to show it, and the whole look to write each cell with
+// when the pen has to change.
+struct wanted {
+  std::array<shown_cell, cell_count> form;
+  std::array<cell_look, cell_count> paint;
+};
+
+// One way of bringing the terminal to the new screen, tracking what it shows as the bytes go.
+class plan {
+ public:
+  plan(const terminal_codes& codes, const wanted& want, const terminal_frame& from)
+      : codes_(codes), want_(want), last_row_(codes.rows - 1), cells_(from.cells) {
+    if (!from.valid) {
+      cells_.fill(shown_cell{});
+    } else {
+      pen_known_ = from.pen_known;
+      pen_ = from.pen;
+      cursor_known_ = from.cursor_known;
+      row_ = from.cursor_row;
+      column_ = from.cursor_column;
+      region_whole_ = from.region_whole;
     }
   }
-  shown.valid = true;
-  if (cursor) {
-    const bool moved = shown.cursor_row != screen.row() || shown.cursor_column != screen.column();
-    if (!out.empty() || moved || !shown.cursor_visible) {
-      out += codes.move(screen.row() - 1, screen.column() - 1);
-      shown.cursor_row = screen.row();
-      shown.cursor_column = screen.column();
+
+  const std::string& out() const { return out_; }
+
+  // Erasing leaves cells of ours only where it keeps the background, or where there are no
+  // colours and the default look is the only one a blank has.
+  bool can_erase() const { return console::can_erase(codes_); }
+
+  void clear_screen(short background) {
+    erase_pen(background);
+    out_ += codes_.clear;
+    std::fill(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
+              blank_cell(background));
+    cursor_known_ = true;
+    row_ = column_ = 0;
+  }
+
+  void clear_below(int row, short background) {
+    go(row, 0);
+    erase_pen(background);
+    out_ += codes_.erase_to_screen_end;
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(at(row, 0)),
+              cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
+              blank_cell(background));
+  }
+
+  // Moves rows top..bottom by n rows, up when n > 0; the rows that come in are blank.
+  void scroll(int top, int bottom, int n, short background) {
+    const bool whole = top == 0 && bottom == codes_.window_rows - 1;
+    if (codes_.scroll_region && (!whole || !region_whole_)) {
+      out_ += codes_.scroll_region(top, bottom);
+      cursor_known_ = false;
     }
+    if (can_erase()) erase_pen(background);
+    const int k = n > 0 ? n : -n;
+    go(n > 0 ? bottom : top, 0);
+    const std::string& one = n > 0 ? codes_.scroll_forward : codes_.scroll_reverse;
+    const auto& by = n > 0 ? codes_.scroll_forward_by : codes_.scroll_reverse_by;
+    std::string step;
+    if (!one.empty()) {
+      for (int i = 0; i < k; ++i) step += one;
+    }
+    if (by && (step.empty() || k > 1)) {
+      std::string at_once = by(k);
+      if (step.empty() || at_once.size() < step.size()) step = std::move(at_once);
+    }
+    out_ += step;
+    const shown_cell fresh = can_erase() ? blank_cell(background) : shown_cell{};
+    if (n > 0) {
+      for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+          cells_[at(r, c)] = r + k <= bottom ? cells_[at(r + k, c)] : fresh;
+    } else {
+      for (int r = bottom; r >= top; --r)
+        for (int c = 0; c < screen_columns; ++c)
+          cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
+    }
+    if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
+    region_whole_ = true;
+    cursor_known_ = false;
+  }
+
+  // False when the output grew past the limit on the way.
+  bool paint_rows() {
+    for (int r = 0; r <= last_row_; ++r) {
+      paint_row(r);
+      if (out_.size() > limit_) return false;
+    }
+    return true;
+  }
+
+  void limit(std::size_t bytes) { limit_ = bytes; }
+
+  void place_cursor(int row, int column) { go(row, column); }
+
+  void keep(terminal_frame& frame) const {
+    frame.cells = cells_;
+    frame.valid = true;
+    frame.pen_known = pen_known_;
+    frame.pen = pen_;
+    frame.cursor_known = cursor_known_;
+    frame.cursor_row = row_;
+    frame.cursor_column = column_;
+    frame.region_whole = region_whole_;
+  }
+
+ private:
+  struct snapshot {
+    std::size_t length;
+    std::array<shown_cell, screen_columns> row;
+    bool pen_known;
+    cell_look pen;
+    bool cursor_known;
+    int row_at, column_at;
+  };
+
+  snapshot save(int r) const {
+    snapshot s{out_.size(), {}, pen_known_, pen_, cursor_known_, row_, column_};
+    std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(at(r, 0)), screen_columns,
+                s.row.begin());
+    return s;
+  }
+
+  void restore(int r, const snapshot& s) {
+    out_.resize(s.length);
+    std::copy(s.row.begin(), s.row.end(), cells_.begin() + static_cast<std::ptrdiff_t>(at(r, 0)));
+    pen_known_ = s.pen_known;
+    pen_ = s.pen;
+    cursor_known_ = s.cursor_known;
+    row_ = s.row_at;
+    column_ = s.column_at;
+  }
+
+  bool differs(int r, int c) const { return cells_[at(r, c)] != want_.form[at(r, c)]; }
+
+  // A row's changes, either cell by cell or with its blank end erased at once, whichever is
+  // shorter.
+  void paint_row(int r) {
+    const auto row_bytes = sizeof(shown_cell) * screen_columns;
+    if (std::memcmp(&cells_[at(r, 0)], &want_.form[at(r, 0)], row_bytes) == 0) return;
+    int first = -1, last = -1;
+    for (int c = 0; c < screen_columns; ++c) {
+      if (!differs(r, c)) continue;
+      if (first < 0) first = c;
+      last = c;
+    }
+    if (first < 0) return;
+    int erase_from = -1;
+    const shown_cell& end = want_.form[at(r, last_column)];
+    if (!codes_.erase_to_row_end.empty() && can_erase() && erasable(end)) {
+      int t = last_column;
+      while (t > 0 && want_.form[at(r, t - 1)] == end) --t;
+      if (last >= t) {
+        erase_from = std::max(t, first);
+        while (!differs(r, erase_from)) ++erase_from;
+      }
+    }
+    if (erase_from < 0) {
+      paint_cells(r, first, last);
+      return;
+    }
+    const snapshot before = save(r);
+    paint_cells(r, first, last);
+    const std::size_t cell_by_cell = out_.size();
+    restore(r, before);
+    if (erase_from > first) paint_cells(r, first, erase_from - 1);
+    go(r, erase_from);
+    erase_pen(end.look.background);
+    out_ += codes_.erase_to_row_end;
+    for (int c = erase_from; c < screen_columns; ++c) cells_[at(r, c)] = end;
+    if (out_.size() <= cell_by_cell) return;
+    restore(r, before);
+    paint_cells(r, first, last);
+  }
+
+  void paint_cells(int r, int first, int last) {
+    for (int c = first; c <= last; ++c) {
+      if (!differs(r, c)) continue;
+      const shown_cell& form = want_.form[at(r, c)];
+      if (codes_.erase_cells && can_erase() && erasable(form)) {
+        int n = 1;
+        while (c + n <= last && want_.form[at(r, c + n)] == form) ++n;
+        while (!differs(r, c + n - 1)) --n;
+        // Erasing pays only for a long stretch: the cursor stays and must be moved past it.
+        if (n >= 8) {
+          std::string erase = codes_.erase_cells(n);
+          if (erase.size() + 4 < static_cast<std::size_t>(n)) {
+            go(r, c);
+            erase_pen(form.look.background);
+            out_ += erase;
+            for (int i = 0; i < n; ++i) cells_[at(r, c + i)] = form;
+            c += n - 1;
+            continue;
+          }
+        }
+      }
+      write(r, c);
+    }
+  }
+
+  void write(int r, int c) {
+    const shown_cell& form = want_.form[at(r, c)];
+    const bool bottom_right = r == last_row_ && c == last_column && codes_.last_cell_scrolls;
+    if (bottom_right && codes_.margins_off.empty()) {
+      cells_[at(r, c)] = form;  // it cannot be written without scrolling the screen
+      return;
+    }
+    go(r, c);
+    pen_for(form, want_.paint[at(r, c)]);
+    if (bottom_right) out_ += codes_.margins_off;
+    out_ += utf8_of(cp437_glyph(form.glyph));
+    if (bottom_right) out_ += codes_.margins_on;
+    cells_[at(r, c)] = form;
+    // After the last column the cursor is in no state worth relying on.
+    cursor_known_ = c < last_column;
+    row_ = r;
+    column_ = c + 1;
+  }
+
+  void set_pen(const cell_look& to) {
+    if (pen_known_ && pen_ == to) return;
+    out_ += codes_.style(pen_known_ ? &pen_ : nullptr, to);
+    pen_ = to;
+    pen_known_ = true;
+  }
+
+  // Whether writing with the current pen makes the cell look as wanted.
+  bool fits(const shown_cell& form) const {
+    if (!pen_known_) return false;
+    if (plain_blank(form))
+      return pen_.background == form.look.background && !pen_.reverse &&
+             pen_.blink == form.look.blink;
+    return pen_ == form.look;
+  }
+
+  void pen_for(const shown_cell& form, const cell_look& paint) {
+    if (fits(form)) return;
+    if (pen_known_ && plain_blank(form) && !pen_.reverse) {
+      cell_look look = pen_;  // a blank needs only its background
+      look.background = form.look.background;
+      look.blink = form.look.blink;
+      set_pen(look);
+      return;
+    }
+    set_pen(paint);
+  }
+
+  // Erasing takes the pen's background and, to be safe, no attributes.
+  void erase_pen(short background) {
+    cell_look look = pen_known_ ? pen_ : w_look(background);
+    look.background = background;
+    look.bold = look.blink = look.reverse = false;
+    set_pen(look);
+  }
+
+  cell_look w_look(short background) const {
+    cell_look look;
+    if (codes_.colours > 0) look.foreground = background == 7 ? 0 : 7;
+    look.background = background;
+    return look;
+  }
+
+  void go(int r, int c) {
+    if (cursor_known_ && row_ == r && column_ == c) return;
+    out_ += move_text(r, c);
+    cursor_known_ = true;
+    row_ = r;
+    column_ = c;
+  }
+
+  // The shortest way there: an absolute move, a move along the row, or writing again the
+  // cells in between when they already show what the pen writes.
+  std::string move_text(int r, int c) const {
+    std::string best = codes_.move(r, c);
+    if (!cursor_known_) return best;
+    const auto consider = [&best](std::string s) {
+      if (s.size() < best.size()) best = std::move(s);
+    };
+    if (r == row_) {
+      along_row(r, column_, c, "", consider);
+      if (!codes_.carriage_return.empty() && c < column_)
+        along_row(r, 0, c, codes_.carriage_return, consider);
+      if (codes_.move_column && c != column_) consider(codes_.move_column(c));
+    } else if (r == row_ + 1 && !codes_.carriage_return.empty() && !codes_.move_down.empty()) {
+      along_row(r, 0, c, codes_.carriage_return + codes_.move_down, consider);
+    }
+    return best;
+  }
+
+  template <typename F>
+  void along_row(int r, int from, int to, const std::string& prefix, const F& consider) const {
+    if (to == from) {
+      consider(prefix);
+      return;
+    }
+    if (to < from) {
+      if (to == from - 1 && !codes_.move_left.empty()) consider(prefix + codes_.move_left);
+      return;
+    }
+    if (codes_.move_right) consider(prefix + codes_.move_right(to - from));
+    std::string again = prefix;
+    for (int c = from; c < to; ++c) {
+      const shown_cell& s = cells_[at(r, c)];
+      if (!s.known || !fits(s) || again.size() > 12) return;
+      again += utf8_of(cp437_glyph(s.glyph));
+    }
+    consider(std::move(again));
+  }
+
+  const terminal_codes& codes_;
+  const wanted& want_;
+  const int last_row_;  // the window's last row
+  std::string out_;
+  std::size_t limit_ = std::string::npos;
+  std::array<shown_cell, cell_count> cells_;
+  bool pen_known_ = false;
+  cell_look pen_;
+  bool cursor_known_ = false;
+  int row_ = 0, column_ = 0;
+  bool region_whole_ = false;
+};
+
+}  // namespace
+
+std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
+                         const terminal_codes& codes) {
+  // Scratch space reused from frame to frame: a frame is made often and allocates little.
+  thread_local wanted wanted_cells;
+  // The looks of every colour pair, a blank's and a glyph's, made once per colour count.
+  struct pair_looks {
+    cell_look glyph, blank;
+    bool hidden;
+  };
+  thread_local std::array<pair_looks, 32 * 16> looks;
+  thread_local int looks_for = -1000;
+  wanted* want = &wanted_cells;
+  if (looks_for != codes.colours) {
+    for (int f = 0; f < 32; ++f)
+      for (int b = 0; b < 16; ++b) {
+        pair_looks& p = looks[static_cast<std::size_t>(f * 16 + b)];
+        p.glyph = look_of(f, b, codes.colours);
+        p.hidden = p.glyph.hidden;
+        p.glyph.hidden = false;
+        p.blank = shown_form_of(' ', p.glyph).look;
+      }
+    looks_for = codes.colours;
+  }
+  // Only the rows the window shows (a window of 24 rows never gets row 25).
+  const int rows = codes.rows, last_row = rows - 1;
+  const std::size_t shown_cells = at(rows, 0);
+  int differing = 0;
+  for (int r = 0; r < screen_rows; ++r) {
+    for (int c = 0; c < screen_columns; ++c) {
+      const cell& k = screen.at(r + 1, c + 1);
+      // Field by field: a whole cell written and read back at once stalls the processor.
+      const pair_looks& p =
+          looks[static_cast<std::size_t>((k.foreground & 31) * 16 + (k.background & 15))];
+      const std::size_t i = at(r, c);
+      const bool blank = p.hidden || k.glyph == ' ' || k.glyph == 0;
+      const unsigned char glyph = blank ? ' ' : k.glyph;
+      const cell_look& look = blank ? p.blank : p.glyph;
+      const shown_cell& have = shown.cells[i];
+      if (r < rows && (!shown.valid || !have.known || have.glyph != glyph ||
+                       std::memcmp(&have.look, &look, sizeof look) != 0))
+        ++differing;
+      shown_cell& form = want->form[i];
+      form.glyph = glyph;
+      form.known = true;
+      form.look = look;
+      want->paint[i] = p.glyph;
+    }
+  }
+  const bool cursor_stays = !cursor || (shown.cursor_visible && shown.cursor_known &&
+                                        shown.cursor_row == screen.row() - 1 &&
+                                        shown.cursor_column == screen.column() - 1);
+  if (differing == 0 && cursor_stays) {
+    std::string out;
+    if (!cursor && shown.cursor_visible) out = codes.hide_cursor;
+    shown.cursor_visible = cursor;
+    return out;
+  }
+  // Each way is drawn out and the shortest kept; one that grows past the shortest so far is
+  // dropped on the way. Scrolling goes first, as where it applies it is far the shortest;
+  // writing the cells that differ wins a tie.
+  std::unique_ptr<plan> best;
+  const auto consider = [&](const auto& prepare, bool preferred = false) {
+    auto p = std::make_unique<plan>(codes, *want, shown);
+    if (best) p->limit(best->out().size());
+    prepare(*p);
+    if (!p->paint_rows()) return;
+    if (!best || p->out().size() < best->out().size() ||
+        (preferred && p->out().size() == best->out().size()))
+      best = std::move(p);
+  };
+  const auto known_as_wanted = [&](std::size_t i) {
+    return shown.valid && shown.cells[i] == want->form[i];
+  };
+  // A few cells cannot be written much shorter another way.
+  const bool small = differing <= 4;
+
+  // Scrolling what is already there, by the shift that leaves the most rows right.
+  if (!small && shown.valid) {
+    std::array<std::uint64_t, screen_rows> want_key{}, shown_key{};
+    std::array<bool, screen_rows> shown_whole{};
+    const auto key_of = [](const auto& get) {
+      std::uint64_t h = 1469598103934665603ull;
+      for (int c = 0; c < screen_columns; ++c) {
+        const shown_cell& s = get(c);
+        std::uint64_t v = 0;
+        std::memcpy(&v, &s.look, sizeof s.look);
+        h ^= v * 31 + s.glyph;
+        h *= 1099511628211ull;
+      }
+      return h;
+    };
+    for (int r = 0; r < rows; ++r) {
+      want_key[static_cast<std::size_t>(r)] =
+          key_of([&](int c) -> const shown_cell& { return want->form[at(r, c)]; });
+      shown_key[static_cast<std::size_t>(r)] =
+          key_of([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
+      shown_whole[static_cast<std::size_t>(r)] =
+          std::all_of(shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)),
+                      shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r + 1, 0)),
+                      [](const shown_cell& s) { return s.known; });
+    }
+    const auto same = [&](int w, int s) {
+      return shown_whole[static_cast<std::size_t>(s)] &&
+             want_key[static_cast<std::size_t>(w)] == shown_key[static_cast<std::size_t>(s)];
+    };
+    struct region {
+      int top, bottom;
+    };
+    struct shift {
+      int gain, top, bottom, rows;
+      short background;
+    };
+    std::vector<shift> shifts;
+    // The scrolling area, and the whole window where that is more.
+    std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
+    if (last_row > regions[0].bottom) regions.push_back({0, last_row});
+    for (const region g : regions) {
+      const bool whole = g.top == 0 && g.bottom == codes.window_rows - 1;
+      if (!whole && !codes.scroll_region) continue;
+      for (const int direction : {1, -1}) {
+        if (direction > 0 && codes.scroll_forward.empty() && !codes.scroll_forward_by) continue;
+        if (direction < 0 && codes.scroll_reverse.empty() && !codes.scroll_reverse_by) continue;
+        // The rows that come in take the background the new screen has there.
+        const int new_row = direction > 0 ? g.bottom : g.top;
+        const shown_cell& edge = want->form[at(new_row, last_column)];
+        const short background =
+            erasable(edge) ? edge.look.background : want->paint[at(new_row, 0)].background;
+        const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
+        const std::uint64_t fresh_key = key_of([&](int) -> const shown_cell& { return fresh; });
+        int best_shift = 0, best_gain = 0;
+        for (int k = 1; k <= g.bottom - g.top; ++k) {
+          int gain = 0;
+          for (int r = g.top; r <= g.bottom; ++r) {
+            const int from = r + direction * k;
+            const bool after =
+                from >= g.top && from <= g.bottom
+                    ? same(r, from)
+                    : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
+            gain += int{after} - int{same(r, r)};
+          }
+          if (gain > best_gain) {
+            best_gain = gain;
+            best_shift = k;
+          }
+        }
+        if (best_shift > 0)
+          shifts.push_back({best_gain, g.top, g.bottom, direction * best_shift, background});
+      }
+    }
+    // The two that leave the most rows right are worth drawing out.
+    std::stable_sort(shifts.begin(), shifts.end(),
+                     [](const shift& a, const shift& b) { return a.gain > b.gain; });
+    if (shifts.size() > 2) shifts.resize(2);
+    for (const shift& t : shifts)
+      consider([&](plan& p) { p.scroll(t.top, t.bottom, t.rows, t.background); });
+  }
+
+  consider([](plan&) {}, true);
+
+  if (!small && can_erase(codes)) {
+    // The whole screen cleared to its commonest blank, then the rest written: every other cell
+    // costs a byte at least, which bounds what this can save.
+    std::array<int, 9> blanks{};
+    for (std::size_t i = 0; i < shown_cells; ++i)
+      if (erasable(want->form[i]))
+        ++blanks[static_cast<std::size_t>(want->form[i].look.background + 1)];
+    const auto most = std::max_element(blanks.begin(), blanks.end());
+    const auto background = static_cast<short>(most - blanks.begin() - 1);
+    const auto others = shown_cells - static_cast<std::size_t>(*most);
+    if (!codes.clear.empty() && others + codes.clear.size() < best->out().size())
+      consider([&](plan& p) { p.clear_screen(background); });
+
+    // The bottom rows that are all one blank, erased at once.
+    const shown_cell& corner = want->form[at(last_row, last_column)];
+    int from_row = rows;
+    while (from_row > 0 && erasable(corner) &&
+           std::all_of(want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
+                       want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
+                       [&](const shown_cell& f) { return f == corner; }))
+      --from_row;
+    if (!codes.erase_to_screen_end.empty() && from_row < rows) {
+      std::size_t above = 0;
+      bool below_differs = false;
+      for (std::size_t i = 0; i < shown_cells; ++i) {
+        if (known_as_wanted(i)) continue;
+        if (i < at(from_row, 0))
+          ++above;
+        else
+          below_differs = true;
+      }
+      if (below_differs && above + codes.erase_to_screen_end.size() < best->out().size())
+        consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
+    }
+  }
+
+  if (cursor) best->place_cursor(screen.row() - 1, screen.column() - 1);
+  std::string out = best->out();
+  best->keep(shown);
+  if (cursor) {
     if (!shown.cursor_visible) out += codes.show_cursor;
   } else if (shown.cursor_visible) {
     out += codes.hide_cursor;

@@ -12,9 +12,11 @@
 //   as a blank with a common foreground, so a change of its hidden colour sends nothing.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen.hpp"
 
@@ -42,7 +44,8 @@ std::string screen_text(const screen_model& screen, int colours,
                         std::string_view reset);
 
 // The control strings of one terminal that a frame needs. Rows and columns are 0-based here, as
-// the terminal counts them.
+// the terminal counts them. Everything past `margins_on` is optional: an empty string or an
+// empty function means the terminal lacks it, and the frame does without.
 struct terminal_codes {
   std::function<std::string(int row, int column)> move;
   // What turns the terminal's current look `from` into `to`; from the plain state (a reset
@@ -52,24 +55,63 @@ struct terminal_codes {
   int colours = 0;
   // Rows the window shows: a window of 24 rows never gets row 25, which no screen uses.
   int rows = screen_rows;
+  // The terminal's own rows, which scroll together where no scrolling region is set.
+  int window_rows = screen_rows;
   // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
   // Then it is written between these two (margins off and on again), or not at all when the
   // terminal has no way to switch them off.
   bool last_cell_scrolls = false;
   std::string margins_off, margins_on;
+
+  // Shorter ways to move: to a column of the row, n columns right, one left, to column 0, one
+  // row down (used only after carriage_return and above the bottom row, where it cannot scroll).
+  std::function<std::string(int column)> move_column;
+  std::function<std::string(int n)> move_right;
+  std::string move_left, carriage_return, move_down;
+  // Erasing, in the current background when `erase_keeps_background` (else in the terminal's
+  // default colours): the whole screen (cursor home), to the end of the row, n cells from the
+  // cursor, to the end of the screen. None of them moves the cursor except `clear`.
+  std::string clear, erase_to_row_end;
+  std::function<std::string(int n)> erase_cells;
+  std::string erase_to_screen_end;
+  bool erase_keeps_background = false;
+  // Scrolling: the rows top..bottom become the scrolling region (cursor undefined after);
+  // `scroll_forward` at the region's bottom row moves it up a row, `scroll_reverse` at its top
+  // down a row; the _by forms do n rows at once.
+  std::function<std::string(int top, int bottom)> scroll_region;
+  std::string scroll_forward, scroll_reverse;
+  std::function<std::string(int n)> scroll_forward_by, scroll_reverse_by;
 };
 
-// What the terminal shows of the screen, as far as frames have told it.
+// One cell as the terminal shows it. Blanks keep only what shows of them (background, blink), so
+// a blank whose invisible ink changed is not sent again.
+struct shown_cell {
+  unsigned char glyph = ' ';
+  bool known = false;  // false: whatever is there is not ours
+  cell_look look;
+  // Frames compare every cell: with no padding, byte by byte.
+  bool operator==(const shown_cell& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+static_assert(std::has_unique_object_representations_v<shown_cell>, "a shown cell has no padding");
+
+// What the terminal shows, as far as frames have told it, and where its cursor and pen are.
 struct terminal_frame {
-  std::array<cell, screen_rows * screen_columns> cells{};
+  std::array<shown_cell, screen_rows * screen_columns> cells{};
   bool valid = false;  // false: nothing of ours is known to be there, paint every cell
   bool cursor_visible = false;
-  int cursor_row = 0, cursor_column = 0;  // 1-based, where it was last put
+  bool cursor_known = false;
+  int cursor_row = 0, cursor_column = 0;  // 0-based, where the terminal's cursor is
+  bool pen_known = false;  // false: the look is unknown and the next style starts with a reset
+  // The scrolling region is known to be the whole window (a program before us may have left
+  // another); frames that scroll set it first.
+  bool region_whole = false;
+  cell_look pen;
 };
 
 // The bytes that bring the terminal from `shown` to `screen`, with the cursor visible at the
-// grid cursor when `cursor` is true; `shown` is updated to match. Only cells that differ are
-// sent, each run of them after one cursor move; nothing at all when nothing changed.
+// grid cursor when `cursor` is true; `shown` is updated to match. Of the ways to get there
+// (cells that differ, after clearing the screen or its bottom part, or after scrolling what is
+// already there) the shortest is sent; nothing at all when nothing changed.
 std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
                          const terminal_codes& codes);
 

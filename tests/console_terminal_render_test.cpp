@@ -153,29 +153,38 @@ struct change_case {
 
 TEST(frame_update, only_changed_cells_are_sent) {
   const std::vector<change_case> cases = {
-      {"one cell", [](auto& s) { s.locate(3, 5), s.print_text("x", false); }, "@2,4;{7,0}x"},
+      {"one cell, the pen kept from the frame before",
+       [](auto& s) { s.locate(3, 5), s.print_text("x", false); }, "@2,4;x"},
       {"a run needs one move", [](auto& s) { s.locate(3, 5), s.print_text("xyz", false); },
-       "@2,4;{7,0}xyz"},
-      {"a gap needs another move",
+       "@2,4;xyz"},
+      {"a short gap is written again rather than jumped",
        [](auto& s) {
          s.locate(3, 5), s.print_text("x", false);
          s.locate(3, 9), s.print_text("y", false);
        },
-       "@2,4;{7,0}x@2,8;y"},
+       "@2,4;x   y"},
+      {"a long gap needs another move",
+       [](auto& s) {
+         s.locate(3, 5), s.print_text("x", false);
+         s.locate(3, 30), s.print_text("y", false);
+       },
+       "@2,4;x@2,29;y"},
+      {"ink changed on blanks only: nothing shows, nothing sent",
+       [](auto& s) { s.locate(3, 1), s.set_colour(14, 0), s.print_text("     ", false); }, ""},
       {"a new look only where it changes",
        [](auto& s) {
          s.locate(1, 1), s.set_colour(14, 1), s.print_text("ab", false);
          s.set_colour(14, 2), s.print_text("c", false);
        },
-       "@0,0;{11,4}ab~{11,2}c"},
+       "@0,0;~{11,4}ab~{11,2}c"},
       {"the next row starts with a move",
-       [](auto& s) { s.locate(1, 80), s.put_glyph('x'), s.put_glyph('y'); }, "@0,79;{7,0}x@1,0;y"},
+       [](auto& s) { s.locate(1, 80), s.put_glyph('x'), s.put_glyph('y'); }, "@0,79;x@1,0;y"},
       {"control bytes are glyphs, invisible ink is a blank",
        [](auto& s) {
          s.locate(1, 1), s.put_glyph(1), s.put_glyph(27);
          s.set_colour(0, 0), s.print_text("z", false);
        },
-       "@0,0;{7,0}\u263a\u2190 "},
+       "@0,0;\u263a\u2190"},
       {"writing the same cell again sends nothing",
        [](auto& s) { s.locate(1, 1), s.print_text(" ", false); }, ""},
   };
@@ -196,8 +205,10 @@ TEST(frame_update, cursor_only_when_asked_and_only_when_it_moves) {
   screen.locate(5, 10);
   EXPECT_EQ(console::frame_update(screen, true, frame, codes), "@4,9;[show]");
   EXPECT_EQ(console::frame_update(screen, true, frame, codes), "");
-  screen.print_text("k", false);  // typed: the echo, then the cursor after it
-  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "@4,9;{7,0}k@4,10;");
+  screen.print_text("k", false);  // typed: the echo leaves the cursor where it belongs
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "k");
+  screen.locate(5, 30);
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes), "@4,29;");
   EXPECT_EQ(console::frame_update(screen, false, frame, codes), "[hide]");
   EXPECT_EQ(console::frame_update(screen, false, frame, codes), "");
 }
@@ -216,7 +227,7 @@ TEST(frame_update, bottom_right_cell_never_scrolls_the_terminal) {
     console::screen_model screen;
     console::terminal_frame frame = frame_of(screen, codes);
     bottom_right(screen);
-    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;{7,0}a");
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;a");
   }
   codes.margins_off = "[off]";
   codes.margins_on = "[on]";
@@ -224,7 +235,127 @@ TEST(frame_update, bottom_right_cell_never_scrolls_the_terminal) {
     console::screen_model screen;
     console::terminal_frame frame = frame_of(screen, codes);
     bottom_right(screen);
-    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;{7,0}a[off]b[on]");
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "@24,78;a[off]b[on]");
+  }
+}
+
+// The marks again, with every optional operation a terminal may have.
+console::terminal_codes marked_full_codes() {
+  console::terminal_codes codes = marked_codes();
+  const auto mark = [](std::string name) {
+    return [name](int n) { return "[" + name + " " + std::to_string(n) + "]"; };
+  };
+  codes.move_column = mark("col");
+  codes.move_right = mark("right");
+  codes.move_left = "[left]";
+  codes.carriage_return = "[cr]";
+  codes.move_down = "[down]";
+  codes.clear = "[clear]";
+  codes.erase_to_row_end = "[el]";
+  codes.erase_cells = mark("ech");
+  codes.erase_to_screen_end = "[ed]";
+  codes.erase_keeps_background = true;
+  codes.scroll_region = [](int top, int bottom) {
+    return "[csr" + std::to_string(top) + "," + std::to_string(bottom) + "]";
+  };
+  codes.scroll_forward = "[ind]";
+  codes.scroll_reverse = "[ri]";
+  codes.scroll_forward_by = mark("ind");
+  codes.scroll_reverse_by = mark("ri");
+  return codes;
+}
+
+void numbered_lines(console::screen_model& s, int rows) {
+  s.locate(1, 1);
+  for (int r = 1; r <= rows; ++r) s.print_text("line " + std::to_string(r), r < rows);
+}
+
+// Rows 1 to 24 numbered and row 25 a status line, which no scroll moves.
+void numbered_lines_and_status(console::screen_model& s) {
+  s.locate(25, 1);
+  s.print_text("the status line on row 25", false);
+  numbered_lines(s, 24);
+}
+
+struct operation_case {
+  const char* what;
+  std::function<void(console::terminal_codes&)> terminal;
+  std::function<void(console::screen_model&)> before, change;
+  std::string expected;
+};
+
+TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
+  const auto full = [](console::terminal_codes&) {};
+  const auto nothing = [](console::screen_model&) {};
+  const std::vector<operation_case> cases = {
+      {"the end of a row erased at once", full,
+       [](auto& s) { s.locate(3, 1), s.print_text("hello world", false); },
+       [](auto& s) { s.locate(3, 6), s.print_text("      ", false); }, "@2,6;[el]"},
+      {"no erasing where it loses the background colour",
+       [](auto& c) { c.erase_keeps_background = false; },
+       [](auto& s) { s.locate(3, 1), s.print_text("hello world", false); },
+       [](auto& s) { s.locate(3, 6), s.print_text("      ", false); }, "@2,6;     "},
+      {"a new screen after clearing", full,
+       [](auto& s) {
+         for (int r = 1; r <= 24; ++r) s.locate(r, 1), s.print_text(std::string(79, 'x'), false);
+       },
+       [](auto& s) { s.clear_screen(), s.print_text("Title", false); }, "[clear]Title"},
+      {"a clear in a new background takes the pen's background first", full, nothing,
+       [](auto& s) { s.set_colour(7, 1), s.clear_screen(), s.print_text("Title", false); },
+       "~{7,4}[clear]Title"},
+      {"the bottom of the screen erased at once", full, [](auto& s) { numbered_lines(s, 20); },
+       [](auto& s) {
+         for (int r = 3; r <= 20; ++r) s.locate(r, 1), s.print_text("       ", false);
+       },
+       "@2,0;[ed]"},
+      {"rows 1 to 24 scrolled by one", full, numbered_lines_and_status,
+       [](auto& s) { s.print_text("", true); }, "[csr0,23]@23,0;[ind][csr0,24]"},
+      {"five rows at once", full, numbered_lines_and_status,
+       [](auto& s) {
+         for (int i = 0; i < 5; ++i) s.print_text("", true);
+       },
+       "[csr0,23]@23,0;[ind 5][csr0,24]"},
+      {"with row 25 blank the whole screen scrolls, once the region is known to be all of it", full,
+       [](auto& s) { numbered_lines(s, 24); }, [](auto& s) { s.print_text("", true); },
+       "[csr0,24]@24,0;[ind]"},
+      {"without a scrolling region the whole screen scrolls and row 25 is written again",
+       [](auto& c) { c.scroll_region = nullptr; }, numbered_lines_and_status,
+       [](auto& s) { s.print_text("", true); },
+       "[cr][ind]@23,0;[el]@24,0;the status line on row 25"},
+      {"without any way to scroll the rows are written again",
+       [](auto& c) {
+         c.scroll_region = nullptr;
+         c.scroll_forward.clear();
+         c.scroll_forward_by = nullptr;
+       },
+       [](auto& s) {
+         s.locate(1, 1);
+         for (int r = 1; r <= 3; ++r) s.print_text("line " + std::to_string(r), true);
+         s.locate(24, 1);
+       },
+       [](auto& s) { s.print_text("", true); }, "[cr][ed]@0,5;2@1,5;3"},
+      {"the scrolled-in row takes the new background", full, numbered_lines_and_status,
+       [](auto& s) { s.set_colour(7, 2), s.print_text("", true); },
+       "[csr0,23]~{7,2}@23,0;[ind][csr0,24]"},
+      {"a scroll down", full, numbered_lines_and_status,
+       [](auto& s) {
+         for (int r = 24; r >= 2; --r) {
+           s.locate(r, 1);
+           s.print_text("line " + std::to_string(r - 1) + "  ", false);
+         }
+         s.locate(1, 1), s.print_text("      ", false);
+       },
+       "[csr0,23]@0,0;[ri][csr0,24]"},
+  };
+  for (const operation_case& c : cases) {
+    console::terminal_codes codes = marked_full_codes();
+    c.terminal(codes);
+    console::screen_model screen;
+    screen.function_key_line_off();
+    c.before(screen);
+    console::terminal_frame frame = frame_of(screen, codes);
+    c.change(screen);
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), c.expected) << c.what;
   }
 }
 

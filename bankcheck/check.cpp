@@ -61,7 +61,7 @@ class seeded_draws final : public console::random_source {
       return 0;
     }
     if (++used_ > 200'000) throw draws_exhausted();
-    return static_cast<console::number>(engine_() >> 8) / 16777216.0f;
+    return console::unit_from_bits(static_cast<std::uint32_t>(engine_()));
   }
   struct draws_exhausted {};
 
@@ -162,7 +162,6 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   console::scripted_console con;
   seeded_draws rng(seed);
   quiz::quiz_state s(con, rng, folder);
-  quiz::step st = quiz::step::show_question;
   try {
     con.function_key_line_off();
     quiz::build_file_table(s);
@@ -180,18 +179,14 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
       return a;
     }
     script(con, s.slot());
-    while (st != quiz::step::check_quiz_length) {
+    const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
       a.steps.insert(st);
-      if (!quiz::within_question(st)) {
-        a.failure = "the question leaves for another screen";
-        break;
-      }
-      try {
-        st = quiz::run_step(s, st);
-      } catch (const quiz::continue_with& c) {
-        st = c.next;
-      }
-    }
+      return st == quiz::step::check_quiz_length || !quiz::within_question(st);
+    });
+    if (at == quiz::step::error_exit)
+      a.failure = "the quiz ends in its error exit: " + s.error_reason;
+    else if (at != quiz::step::check_quiz_length)
+      a.failure = "the question leaves for another screen";
   } catch (const console::script_exhausted&) {
     a.failure = typed_kind(s.slot().slot_type)
                     ? "the question does not end when the blank is given up"

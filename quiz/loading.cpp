@@ -44,10 +44,6 @@ bool is_no_question(std::string_view t) {
   return t.empty() || bank::quiz_empty_slot(t);
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the file just read serves the question: a full file always; a short one by its share
 // of nine; one that loaded no question never, or a bank of such files would be re-read for ever.
 bool accept_loaded_file(quiz_state& s, bool short_file) {

@@ -10,12 +10,11 @@ bytes per kind of change and the ratio to curses; a baseline build of replay_our
 console) adds its column.
 """
 import collections
-import fcntl
 import os
 import select
-import struct
 import sys
-import termios
+
+import pty_programs
 
 PAIRS, OURS, CURSES = sys.argv[1:4]
 BASELINE = sys.argv[4] if len(sys.argv) > 4 else None
@@ -39,18 +38,8 @@ def kinds():
 
 def frame_bytes(program):
     """Bytes of every second frame (the pair's second screen), in pair order."""
-    master, slave = os.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     marks_r, marks_w = os.pipe()
-    pid = os.fork()
-    if pid == 0:
-        os.setsid()
-        fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-        os.dup2(slave, 0)
-        os.dup2(slave, 1)
-        os.dup2(marks_w, 2)
-        os.execve(program, [program, PAIRS], ENV)
-    os.close(slave)
+    pid, master = pty_programs.spawn([program, PAIRS], os.getcwd(), ENV, stderr=marks_w)
     os.close(marks_w)
     marks = os.fdopen(marks_r, "rb", buffering=0)
     counts = []

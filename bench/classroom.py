@@ -10,18 +10,17 @@ think time so the keys spread out. Reports, as one Markdown table row:
 - key-to-frame latency: from writing a key to the pty master until the first byte of the
   answer arrives there (keys that change nothing on screen within a second, such as a digit
   with no choice of that number, are counted apart);
-- processor time per key: all sessions' user and system time from /proc/PID/schedstat over the
+- processor time per key: all sessions' user and system time, every thread, over the
   keys, divided by the keys, and divided by the keys that drew a frame;
 - memory: the sum of PSS from /proc/PID/smaps_rollup once every session has had its keys.
 """
-import fcntl
 import os
 import random
 import selectors
-import struct
 import sys
-import termios
 import time
+
+import pty_programs
 
 QUIZ, BANK = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 N = int(sys.argv[3])
@@ -41,18 +40,7 @@ SHOW, HIDE = b"\x1b[?25h", b"\x1b[?25l"
 class Session:
     def __init__(self, index):
         self.rng = random.Random(1000 + index)
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        pid = os.fork()
-        if pid == 0:
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-            for fd in (0, 1, 2):
-                os.dup2(slave, fd)
-            os.closerange(3, 65536)
-            os.chdir(BANK)
-            os.execve(QUIZ, [QUIZ], ENV)
-        os.close(slave)
+        pid, master = pty_programs.spawn([QUIZ], BANK, ENV)
         os.set_blocking(master, False)
         self.pid, self.master = pid, master
         self.seen = b""
@@ -68,11 +56,7 @@ class Session:
 
 
 def schedstat(pid):
-    try:
-        with open(f"/proc/{pid}/schedstat") as f:
-            return int(f.read().split()[0])
-    except OSError:
-        return 0
+    return pty_programs.threads(pid)[0]
 
 
 def pss_kib(pid):

@@ -18,6 +18,8 @@ import tempfile
 import termios
 import time
 
+import pty_programs
+
 QUIZ, DEMO, MINIMAL, SPAWN_PEAK, FIXTURE_BANK, SAMPLE_BANK = map(os.path.abspath, sys.argv[1:7])
 ENV = dict(os.environ, TERM="xterm-256color", SDL_AUDIODRIVER="dummy")
 MENU_END = b"Physical Biochemistry"
@@ -27,22 +29,8 @@ class Pty:
     """One program on its own pseudo-terminal."""
 
     def __init__(self, argv, cwd, rows=25, columns=80):
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.started = time.perf_counter()
-        pid = os.fork()
-        if pid == 0:
-            os.setsid()
-            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-            for fd in (0, 1, 2):
-                os.dup2(slave, fd)
-            os.close(master)
-            if slave > 2:
-                os.close(slave)
-            os.chdir(cwd)
-            os.execve(argv[0], argv, ENV)
-        os.close(slave)
-        self.pid, self.master = pid, master
+        self.pid, self.master = pty_programs.spawn(argv, cwd, ENV, rows, columns)
         self.seen = b""
         self.ended = False
 
@@ -96,18 +84,7 @@ class Pty:
 
     def threads(self):
         """Every thread of the process together: (processor ns, times scheduled, threads)."""
-        cpu = runs = count = 0
-        task = "/proc/%d/task" % self.pid
-        for tid in os.listdir(task):
-            try:
-                with open(os.path.join(task, tid, "schedstat")) as f:
-                    fields = f.read().split()
-            except OSError:
-                continue  # the thread ended meanwhile; what it used is in no counter now
-            cpu += int(fields[0])
-            runs += int(fields[2])
-            count += 1
-        return cpu, runs, count
+        return pty_programs.threads(self.pid)
 
     def finish(self, keys=b""):
         """Sends the ending keys, drains the output, and gives (status, peak memory in KiB)."""

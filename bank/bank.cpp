@@ -4,6 +4,7 @@
 #include <cctype>
 #include <system_error>
 
+#include "bank/escape.hpp"
 #include "bank/files.hpp"
 #include "console/error.hpp"
 
@@ -57,21 +58,6 @@ std::optional<int> file_count_of(std::string_view count_field) {
   return d == 0 ? 10 : d;
 }
 
-namespace {
-
-// A field of the index as it can be shown in a message: bytes the console would act on are
-// shown as "?".
-std::string shown(std::string_view field) {
-  std::string out;
-  for (const char c : field) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 32 || b == 127) ? '?' : c;
-  }
-  return out;
-}
-
-}  // namespace
-
 index_record topic_record(std::string_view bytes, int k, std::string_view index_name) {
   const auto m = static_cast<std::size_t>(k) + 1;
   const std::string where = std::string(index_name) + ", record " + std::to_string(m) + ": ";
@@ -81,10 +67,10 @@ index_record topic_record(std::string_view bytes, int k, std::string_view index_
                                  std::to_string(k));
   const auto& rec = *found;
   if (trim_trailing_blanks(rec.number) != std::to_string(k))
-    throw console::program_error(where + "the number field \"" + shown(rec.number) +
+    throw console::program_error(where + "the number field \"" + escaped(rec.number) +
                                  "\" should hold " + std::to_string(k));
   if (!file_count_of(rec.count))
-    throw console::program_error(where + "the file count field \"" + shown(rec.count) +
+    throw console::program_error(where + "the file count field \"" + escaped(rec.count) +
                                  "\" is not a digit");
   return rec;
 }

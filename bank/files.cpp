@@ -10,6 +10,7 @@
 
 #include "bank/descriptor.hpp"
 #include "bank/durable.hpp"
+#include "bank/escape.hpp"
 
 namespace bank {
 
@@ -27,7 +28,7 @@ std::string limit_text(std::size_t limit) {
 }  // namespace
 
 file_refused::file_refused(cause c, std::string name, const std::string& reason)
-    : console::program_error(name + ": " + reason), cause_(c), name_(std::move(name)) {}
+    : console::program_error(escaped(name) + ": " + reason), cause_(c), name_(std::move(name)) {}
 
 std::size_t size_limit_of(std::string_view name) {
   return name.ends_with(".LST") || name.ends_with(".lst") ? index_file_limit : question_file_limit;

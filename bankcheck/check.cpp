@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "bank/bank.hpp"
+#include "bank/escape.hpp"
 #include "bank/files.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
@@ -634,16 +635,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     const fs::path folder = args.empty() ? fs::path(".") : fs::path(args[0]);
     const findings f = check_bank(folder);
     if (!f.errors.empty()) out << "Errors:\n";
-    for (const auto& e : f.errors) out << e << "\n";
+    for (const auto& e : f.errors) out << bank::escaped(e) << "\n";
     if (!f.warnings.empty()) out << "Warnings:\n";
-    for (const auto& w : f.warnings) out << w << "\n";
+    for (const auto& w : f.warnings) out << bank::escaped(w) << "\n";
     out << count_text(f.errors.size(), "error") << ", " << count_text(f.warnings.size(), "warning")
-        << " in " << folder.string() << "\n";
+        << " in " << bank::escaped(folder.string()) << "\n";
     return f.errors.empty() ? 0 : 1;
   } catch (const cannot_run& e) {
-    err << "bankcheck: " << e.what() << "\n";
+    err << "bankcheck: " << bank::escaped(e.what()) << "\n";
   } catch (const console::program_error& e) {
-    err << "bankcheck: " << e.what() << "\n";
+    err << "bankcheck: " << bank::escaped(e.what()) << "\n";
   }
   return 2;
 }

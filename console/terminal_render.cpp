@@ -454,34 +454,34 @@ class plan {
   bool region_whole_ = false;
 };
 
-}  // namespace
+// The looks of every colour pair, a blank's and a glyph's, made once per colour count.
+struct pair_looks {
+  cell_look glyph, blank;
+  bool hidden;
+};
 
-std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
-                         const terminal_codes& codes) {
-  // Scratch space reused from frame to frame: a frame is made often and allocates little.
-  thread_local wanted wanted_cells;
-  // The looks of every colour pair, a blank's and a glyph's, made once per colour count.
-  struct pair_looks {
-    cell_look glyph, blank;
-    bool hidden;
-  };
+const std::array<pair_looks, 32 * 16>& looks_for(int colours) {
   thread_local std::array<pair_looks, 32 * 16> looks;
-  thread_local int looks_for = -1000;
-  wanted* want = &wanted_cells;
-  if (looks_for != codes.colours) {
-    for (int f = 0; f < 32; ++f)
-      for (int b = 0; b < 16; ++b) {
-        pair_looks& p = looks[static_cast<std::size_t>(f * 16 + b)];
-        p.glyph = look_of(f, b, codes.colours);
-        p.hidden = p.glyph.hidden;
-        p.glyph.hidden = false;
-        p.blank = shown_form_of(' ', p.glyph).look;
-      }
-    looks_for = codes.colours;
-  }
-  // Only the rows the window shows (a window of 24 rows never gets row 25).
-  const int rows = codes.rows, last_row = rows - 1;
-  const std::size_t shown_cells = at(rows, 0);
+  thread_local int made_for = -1000;
+  if (made_for == colours) return looks;
+  for (int f = 0; f < 32; ++f)
+    for (int b = 0; b < 16; ++b) {
+      pair_looks& p = looks[static_cast<std::size_t>(f * 16 + b)];
+      p.glyph = look_of(f, b, colours);
+      p.hidden = p.glyph.hidden;
+      p.glyph.hidden = false;
+      p.blank = shown_form_of(' ', p.glyph).look;
+    }
+  made_for = colours;
+  return looks;
+}
+
+// Fills `want` with the screen as the terminal is to show it; returns how many of the rows it
+// shows differ from what it shows now, cell by cell.
+int build_wanted(const screen_model& screen, const terminal_frame& shown,
+                 const terminal_codes& codes, wanted& want) {
+  const auto& looks = looks_for(codes.colours);
+  const int rows = codes.rows;
   int differing = 0;
   for (int r = 0; r < screen_rows; ++r) {
     for (int c = 0; c < screen_columns; ++c) {
@@ -497,169 +497,208 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
       if (r < rows && (!shown.valid || !have.known || have.glyph != glyph ||
                        std::memcmp(&have.look, &look, sizeof look) != 0))
         ++differing;
-      shown_cell& form = want->form[i];
+      shown_cell& form = want.form[i];
       form.glyph = glyph;
       form.known = true;
       form.look = look;
-      want->paint[i] = p.glyph;
+      want.paint[i] = p.glyph;
     }
   }
+  return differing;
+}
+
+// Rows top..bottom moved by `rows` (up when positive), and how many rows that leaves right
+// that were not right before.
+struct shift {
+  int gain, top, bottom, rows;
+  short background;
+};
+
+// Each row as one number, so that rows are compared at once.
+template <typename F>
+std::uint64_t row_key(const F& get) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int c = 0; c < screen_columns; ++c) {
+    const shown_cell& s = get(c);
+    std::uint64_t v = 0;
+    std::memcpy(&v, &s.look, sizeof s.look);
+    h ^= v * 31 + s.glyph;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The scrolls worth drawing out: of the scrolling area and of the whole window, by the shift
+// that leaves the most rows right, the best two.
+std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& shown,
+                                     const terminal_codes& codes) {
+  const int rows = codes.rows, last_row = rows - 1;
+  std::array<std::uint64_t, screen_rows> want_key{}, shown_key{};
+  std::array<bool, screen_rows> shown_whole{};
+  for (int r = 0; r < rows; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    want_key[i] = row_key([&](int c) -> const shown_cell& { return want.form[at(r, c)]; });
+    shown_key[i] = row_key([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
+    shown_whole[i] = std::all_of(shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)),
+                                 shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r + 1, 0)),
+                                 [](const shown_cell& s) { return s.known; });
+  }
+  const auto same = [&](int w, int s) {
+    return shown_whole[static_cast<std::size_t>(s)] &&
+           want_key[static_cast<std::size_t>(w)] == shown_key[static_cast<std::size_t>(s)];
+  };
+  struct region {
+    int top, bottom;
+  };
+  std::vector<shift> shifts;
+  std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
+  if (last_row > regions[0].bottom) regions.push_back({0, last_row});
+  for (const region g : regions) {
+    const bool whole = g.top == 0 && g.bottom == codes.window_rows - 1;
+    if (!whole && !codes.scroll_region) continue;
+    for (const int direction : {1, -1}) {
+      if (direction > 0 && codes.scroll_forward.empty() && !codes.scroll_forward_by) continue;
+      if (direction < 0 && codes.scroll_reverse.empty() && !codes.scroll_reverse_by) continue;
+      // The rows that come in take the background the new screen has there.
+      const int new_row = direction > 0 ? g.bottom : g.top;
+      const shown_cell& edge = want.form[at(new_row, last_column)];
+      const short background =
+          erasable(edge) ? edge.look.background : want.paint[at(new_row, 0)].background;
+      const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
+      const std::uint64_t fresh_key = row_key([&](int) -> const shown_cell& { return fresh; });
+      int best_shift = 0, best_gain = 0;
+      for (int k = 1; k <= g.bottom - g.top; ++k) {
+        int gain = 0;
+        for (int r = g.top; r <= g.bottom; ++r) {
+          const int from = r + direction * k;
+          const bool after =
+              from >= g.top && from <= g.bottom
+                  ? same(r, from)
+                  : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
+          gain += int{after} - int{same(r, r)};
+        }
+        if (gain > best_gain) {
+          best_gain = gain;
+          best_shift = k;
+        }
+      }
+      if (best_shift > 0)
+        shifts.push_back({best_gain, g.top, g.bottom, direction * best_shift, background});
+    }
+  }
+  std::stable_sort(shifts.begin(), shifts.end(),
+                   [](const shift& a, const shift& b) { return a.gain > b.gain; });
+  if (shifts.size() > 2) shifts.resize(2);
+  return shifts;
+}
+
+// Keeps the shortest of the ways drawn out. Each is drawn in full unless it grows past the
+// shortest so far on the way.
+class shortest {
+ public:
+  shortest(const terminal_codes& codes, const wanted& want, const terminal_frame& shown)
+      : codes_(codes), want_(want), shown_(shown) {}
+
+  // `prepare` does what the way does before the cells are painted; a preferred way wins a tie.
+  template <typename F>
+  void consider(const F& prepare, bool preferred = false) {
+    auto p = std::make_unique<plan>(codes_, want_, shown_);
+    if (best_) p->limit(best_->out().size());
+    prepare(*p);
+    if (!p->paint_rows()) return;
+    if (!best_ || p->out().size() < best_->out().size() ||
+        (preferred && p->out().size() == best_->out().size()))
+      best_ = std::move(p);
+  }
+
+  std::size_t length() const { return best_->out().size(); }
+  plan& best() { return *best_; }
+
+ private:
+  const terminal_codes& codes_;
+  const wanted& want_;
+  const terminal_frame& shown_;
+  std::unique_ptr<plan> best_;
+};
+
+// Clearing the whole screen, or the bottom rows that are all one blank, then writing the rest.
+void consider_clears(shortest& ways, const wanted& want, const terminal_frame& shown,
+                     const terminal_codes& codes) {
+  const int rows = codes.rows, last_row = rows - 1;
+  const std::size_t shown_cells = at(rows, 0);
+  // Every cell not cleared to the commonest blank costs a byte at least, which bounds what
+  // clearing can save.
+  std::array<int, 9> blanks{};
+  for (std::size_t i = 0; i < shown_cells; ++i)
+    if (erasable(want.form[i]))
+      ++blanks[static_cast<std::size_t>(want.form[i].look.background + 1)];
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  const auto background = static_cast<short>(most - blanks.begin() - 1);
+  const auto others = shown_cells - static_cast<std::size_t>(*most);
+  if (!codes.clear.empty() && others + codes.clear.size() < ways.length())
+    ways.consider([&](plan& p) { p.clear_screen(background); });
+
+  const shown_cell& corner = want.form[at(last_row, last_column)];
+  int from_row = rows;
+  while (from_row > 0 && erasable(corner) &&
+         std::all_of(want.form.begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
+                     want.form.begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
+                     [&](const shown_cell& f) { return f == corner; }))
+    --from_row;
+  if (codes.erase_to_screen_end.empty() || from_row >= rows) return;
+  std::size_t above = 0;
+  bool below_differs = false;
+  for (std::size_t i = 0; i < shown_cells; ++i) {
+    if (shown.valid && shown.cells[i] == want.form[i]) continue;
+    if (i < at(from_row, 0))
+      ++above;
+    else
+      below_differs = true;
+  }
+  if (below_differs && above + codes.erase_to_screen_end.size() < ways.length())
+    ways.consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
+}
+
+// Shows or hides the cursor as wanted, after the frame has placed it.
+void cursor_change(bool cursor, terminal_frame& shown, const terminal_codes& codes,
+                   std::string& out) {
+  if (cursor && !shown.cursor_visible) out += codes.show_cursor;
+  if (!cursor && shown.cursor_visible) out += codes.hide_cursor;
+  shown.cursor_visible = cursor;
+}
+
+}  // namespace
+
+std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
+                         const terminal_codes& codes) {
+  // Scratch space reused from frame to frame: a frame is made often and allocates little.
+  thread_local wanted want;
+  const int differing = build_wanted(screen, shown, codes, want);
   const bool cursor_stays = !cursor || (shown.cursor_visible && shown.cursor_known &&
                                         shown.cursor_row == screen.row() - 1 &&
                                         shown.cursor_column == screen.column() - 1);
   if (differing == 0 && cursor_stays) {
     std::string out;
-    if (!cursor && shown.cursor_visible) out = codes.hide_cursor;
-    shown.cursor_visible = cursor;
+    cursor_change(cursor, shown, codes, out);
     return out;
   }
-  // Each way is drawn out and the shortest kept; one that grows past the shortest so far is
-  // dropped on the way. Scrolling goes first, as where it applies it is far the shortest;
-  // writing the cells that differ wins a tie.
-  std::unique_ptr<plan> best;
-  const auto consider = [&](const auto& prepare, bool preferred = false) {
-    auto p = std::make_unique<plan>(codes, *want, shown);
-    if (best) p->limit(best->out().size());
-    prepare(*p);
-    if (!p->paint_rows()) return;
-    if (!best || p->out().size() < best->out().size() ||
-        (preferred && p->out().size() == best->out().size()))
-      best = std::move(p);
-  };
-  const auto known_as_wanted = [&](std::size_t i) {
-    return shown.valid && shown.cells[i] == want->form[i];
-  };
+  shortest ways(codes, want, shown);
   // A few cells cannot be written much shorter another way.
   const bool small = differing <= 4;
-
-  // Scrolling what is already there, by the shift that leaves the most rows right.
+  // Scrolling goes first, as where it applies it is far the shortest; writing the cells that
+  // differ wins a tie.
   if (!small && shown.valid) {
-    std::array<std::uint64_t, screen_rows> want_key{}, shown_key{};
-    std::array<bool, screen_rows> shown_whole{};
-    const auto key_of = [](const auto& get) {
-      std::uint64_t h = 1469598103934665603ull;
-      for (int c = 0; c < screen_columns; ++c) {
-        const shown_cell& s = get(c);
-        std::uint64_t v = 0;
-        std::memcpy(&v, &s.look, sizeof s.look);
-        h ^= v * 31 + s.glyph;
-        h *= 1099511628211ull;
-      }
-      return h;
-    };
-    for (int r = 0; r < rows; ++r) {
-      want_key[static_cast<std::size_t>(r)] =
-          key_of([&](int c) -> const shown_cell& { return want->form[at(r, c)]; });
-      shown_key[static_cast<std::size_t>(r)] =
-          key_of([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
-      shown_whole[static_cast<std::size_t>(r)] =
-          std::all_of(shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)),
-                      shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r + 1, 0)),
-                      [](const shown_cell& s) { return s.known; });
-    }
-    const auto same = [&](int w, int s) {
-      return shown_whole[static_cast<std::size_t>(s)] &&
-             want_key[static_cast<std::size_t>(w)] == shown_key[static_cast<std::size_t>(s)];
-    };
-    struct region {
-      int top, bottom;
-    };
-    struct shift {
-      int gain, top, bottom, rows;
-      short background;
-    };
-    std::vector<shift> shifts;
-    // The scrolling area, and the whole window where that is more.
-    std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
-    if (last_row > regions[0].bottom) regions.push_back({0, last_row});
-    for (const region g : regions) {
-      const bool whole = g.top == 0 && g.bottom == codes.window_rows - 1;
-      if (!whole && !codes.scroll_region) continue;
-      for (const int direction : {1, -1}) {
-        if (direction > 0 && codes.scroll_forward.empty() && !codes.scroll_forward_by) continue;
-        if (direction < 0 && codes.scroll_reverse.empty() && !codes.scroll_reverse_by) continue;
-        // The rows that come in take the background the new screen has there.
-        const int new_row = direction > 0 ? g.bottom : g.top;
-        const shown_cell& edge = want->form[at(new_row, last_column)];
-        const short background =
-            erasable(edge) ? edge.look.background : want->paint[at(new_row, 0)].background;
-        const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
-        const std::uint64_t fresh_key = key_of([&](int) -> const shown_cell& { return fresh; });
-        int best_shift = 0, best_gain = 0;
-        for (int k = 1; k <= g.bottom - g.top; ++k) {
-          int gain = 0;
-          for (int r = g.top; r <= g.bottom; ++r) {
-            const int from = r + direction * k;
-            const bool after =
-                from >= g.top && from <= g.bottom
-                    ? same(r, from)
-                    : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
-            gain += int{after} - int{same(r, r)};
-          }
-          if (gain > best_gain) {
-            best_gain = gain;
-            best_shift = k;
-          }
-        }
-        if (best_shift > 0)
-          shifts.push_back({best_gain, g.top, g.bottom, direction * best_shift, background});
-      }
-    }
-    // The two that leave the most rows right are worth drawing out.
-    std::stable_sort(shifts.begin(), shifts.end(),
-                     [](const shift& a, const shift& b) { return a.gain > b.gain; });
-    if (shifts.size() > 2) shifts.resize(2);
-    for (const shift& t : shifts)
-      consider([&](plan& p) { p.scroll(t.top, t.bottom, t.rows, t.background); });
+    for (const shift& t : scroll_candidates(want, shown, codes))
+      ways.consider([&](plan& p) { p.scroll(t.top, t.bottom, t.rows, t.background); });
   }
+  ways.consider([](plan&) {}, true);
+  if (!small && can_erase(codes)) consider_clears(ways, want, shown, codes);
 
-  consider([](plan&) {}, true);
-
-  if (!small && can_erase(codes)) {
-    // The whole screen cleared to its commonest blank, then the rest written: every other cell
-    // costs a byte at least, which bounds what this can save.
-    std::array<int, 9> blanks{};
-    for (std::size_t i = 0; i < shown_cells; ++i)
-      if (erasable(want->form[i]))
-        ++blanks[static_cast<std::size_t>(want->form[i].look.background + 1)];
-    const auto most = std::max_element(blanks.begin(), blanks.end());
-    const auto background = static_cast<short>(most - blanks.begin() - 1);
-    const auto others = shown_cells - static_cast<std::size_t>(*most);
-    if (!codes.clear.empty() && others + codes.clear.size() < best->out().size())
-      consider([&](plan& p) { p.clear_screen(background); });
-
-    // The bottom rows that are all one blank, erased at once.
-    const shown_cell& corner = want->form[at(last_row, last_column)];
-    int from_row = rows;
-    while (from_row > 0 && erasable(corner) &&
-           std::all_of(want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row - 1, 0)),
-                       want->form.begin() + static_cast<std::ptrdiff_t>(at(from_row, 0)),
-                       [&](const shown_cell& f) { return f == corner; }))
-      --from_row;
-    if (!codes.erase_to_screen_end.empty() && from_row < rows) {
-      std::size_t above = 0;
-      bool below_differs = false;
-      for (std::size_t i = 0; i < shown_cells; ++i) {
-        if (known_as_wanted(i)) continue;
-        if (i < at(from_row, 0))
-          ++above;
-        else
-          below_differs = true;
-      }
-      if (below_differs && above + codes.erase_to_screen_end.size() < best->out().size())
-        consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
-    }
-  }
-
-  if (cursor) best->place_cursor(screen.row() - 1, screen.column() - 1);
-  std::string out = best->out();
-  best->keep(shown);
-  if (cursor) {
-    if (!shown.cursor_visible) out += codes.show_cursor;
-  } else if (shown.cursor_visible) {
-    out += codes.hide_cursor;
-  }
-  shown.cursor_visible = cursor;
+  plan& best = ways.best();
+  if (cursor) best.place_cursor(screen.row() - 1, screen.column() - 1);
+  std::string out = best.out();
+  best.keep(shown);
+  cursor_change(cursor, shown, codes, out);
   return out;
 }
 

@@ -1,7 +1,9 @@
 #include "bank/files.hpp"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +25,40 @@ std::string limit_text(std::size_t limit) {
     return std::to_string(limit >> 20) + " MiB";
   if (limit >= 1024 && limit % 1024 == 0) return std::to_string(limit >> 10) + " KiB";
   return std::to_string(limit) + " bytes";
+}
+
+// The file systems whose "regular files" are views of the running system: a read may block
+// until the kernel has something to say (/proc/kmsg) or never end. Nothing on them is a bank.
+const char* pseudo_file_system(const int fd) {
+  struct statfs fs_info {};
+  if (::fstatfs(fd, &fs_info) != 0) return nullptr;
+  switch (static_cast<unsigned long>(fs_info.f_type)) {
+    case PROC_SUPER_MAGIC:
+      return "proc";
+    case SYSFS_MAGIC:
+      return "sysfs";
+    case DEBUGFS_MAGIC:
+      return "debugfs";
+    case TRACEFS_MAGIC:
+      return "tracefs";
+    case SECURITYFS_MAGIC:
+      return "securityfs";
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return "cgroup";
+    case DEVPTS_SUPER_MAGIC:
+      return "devpts";
+    case BPF_FS_MAGIC:
+      return "bpf";
+    case PSTOREFS_MAGIC:
+      return "pstore";
+    case EFIVARFS_MAGIC:
+      return "efivarfs";
+    case BINFMTFS_MAGIC:
+      return "binfmt_misc";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
@@ -55,6 +91,10 @@ std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) 
   if (::fstat(fd.get(), &st) != 0)
     throw file_refused(cause::unreadable, name, std::string("cannot read: ") + strerror(errno));
   if (!S_ISREG(st.st_mode)) throw file_refused(cause::not_regular, name, "not a regular file");
+  if (const char* pseudo = pseudo_file_system(fd.get()))
+    throw file_refused(cause::pseudo_file, name,
+                       std::string("a file of the ") + pseudo +
+                           " file system, which shows the running system, not a bank file");
   if (static_cast<std::size_t>(st.st_size) > limit)
     throw file_refused(cause::too_large, name, "larger than " + limit_text(limit));
   // A regular file never blocks; reads wait for the disk as usual from here on.

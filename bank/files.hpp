@@ -31,7 +31,7 @@ enum class links { follow, refuse };
 // the file's name, a colon and the reason.
 class file_refused : public console::program_error {
  public:
-  enum class cause { missing, link, not_regular, too_large, unreadable };
+  enum class cause { missing, link, not_regular, pseudo_file, too_large, unreadable };
   file_refused(cause c, std::string name, const std::string& reason);
   cause why() const { return cause_; }
   const std::string& name() const { return name_; }
@@ -43,7 +43,8 @@ class file_refused : public console::program_error {
 
 // The whole file. It is opened without blocking (a FIFO or a device under a bank file's name must
 // not stop the program), must be a regular file by the opened descriptor itself (no check by
-// name that a swap could outrun) and no larger than the limit. Raises file_refused.
+// name that a swap could outrun), on no pseudo file system such as /proc (whose files can block
+// a read for ever) and no larger than the limit. Raises file_refused.
 std::string read_bank_file(const std::filesystem::path& path, std::size_t limit, links rule);
 
 // The file operations of the shuffler: the disk, or a test's stand-in.

@@ -78,6 +78,14 @@ TEST(bank_file_access, what_is_no_question_file_is_refused_by_every_program) {
        "TALVOQ1.1: not a regular file", " TALVOQ1.1: not a plain file",
        "TALVOQ1.1: not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
        "in its place)"},
+      // A regular file by its mode that a read may wait on for ever (/proc/kmsg) or that changes
+      // as it is read: the file system of the opened file tells.
+      {"link to a file of /proc",
+       [](const fs::path& p) { fs::create_symlink("/proc/self/stat", p); },
+       "TALVOQ1.1: a file of the proc file system, which shows the running system, not a bank file",
+       " TALVOQ1.1: not a plain file",
+       "TALVOQ1.1: not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
+       "in its place)"},
       {"2 MiB file",
        [](const fs::path& p) {
          std::ofstream(p, std::ios::binary) << std::string(std::size_t{2} << 20, ' ') << "EOF\r\n";

@@ -180,6 +180,19 @@ void expect_closed(std::vector<std::string>& problems, const std::string& at, co
   if (o.drew_on_row_25) say("drew on row 25, which a window of 24 rows does not show");
 }
 
+// The alternatives of a "!" list as an author writes them: each one ends in a comma, and an
+// empty or blank one is never shown.
+std::vector<std::string> alternatives(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (std::size_t comma = list.find(','); comma != std::string::npos;
+       from = comma + 1, comma = list.find(',', from)) {
+    const std::string piece = list.substr(from, comma - from);
+    if (piece.find_first_not_of(' ') != std::string::npos) out.push_back(piece);
+  }
+  return out;
+}
+
 bool typed_kind(const std::string& type) {
   return type == "PAGE" || type == "LIST";
 }
@@ -260,15 +273,17 @@ std::vector<std::string> answer_correctly(const fs::path& folder, const bank_fil
         const int d = console::to_int(console::number_value(loaded.slot_answer));
         text = d >= 1 && d <= 6 ? loaded.slot_choice[static_cast<std::size_t>(d)] : "";
       }
-      if (text.starts_with("!")) {
-        problems.push_back(at +
-                           ": the right choice is a list of alternatives, which a typed "
-                           "answer never matches");
-        return problems;
-      }
+      // A right choice with alternatives must take every one of them, as a student may type
+      // any (two or 2, pyruvate or pyruvic acid).
+      const std::vector<std::string> typed =
+          text.starts_with("!") ? alternatives(text.substr(1)) : std::vector<std::string>{text};
+      if (typed.empty()) problems.push_back(at + ": the right choice has no alternative to type");
       const auto n_points = static_cast<console::number>(n);
-      expect_closed(problems, at, ask(folder, f, slot, seed, [&](auto& con) { con.line(text); }),
-                    (n_points + 1) * 10 / n_points);
+      for (const auto& t : typed) {
+        expect_closed(problems, at + " typed \"" + t + "\"",
+                      ask(folder, f, slot, seed, [&](auto& con) { con.line(t); }),
+                      (n_points + 1) * 10 / n_points);
+      }
     } else {
       const std::string key = look.slot.slot_answer;
       expect_closed(problems, at, ask(folder, f, slot, seed, [&](auto& con) { con.key(key); }), 10);
@@ -409,7 +424,7 @@ TEST(quiz_bank_content, a_broken_record_is_reported_with_its_file_and_slot) {
       {"template without its question mark", "mc 2ON,PERMUTE,x<a ? b>y,x<c d>y,,,,,1"},
       {"list of two items", "LIST,Two things,first item of the list/second,,,,,,0"},
       {"no question kind", "mc4,Which one,a,b,c,d,,,1"},
-      {"typed answer that can never match", "mc 3,Which one,\"!a,b,\",c,d,,,,1"},
+      {"right alternative that typing never matches", "mc 3,Which one,\"!#,b,\",c,d,,,,1"},
       {"explanation lines that push the question off the screen",
        "T/F,A statement long enough.,,," + long_line + "," + long_line + "," + long_line + "," +
            long_line + ",1"},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <set>
@@ -15,6 +16,8 @@
 #include "bank/escape.hpp"
 #include "bank/files.hpp"
 #include "bank/question_file.hpp"
+#include "cli/arguments.hpp"
+#include "cli/installed.hpp"
 #include "console/error.hpp"
 #include "console/scripted_console.hpp"
 #include "quiz/operations.hpp"
@@ -599,15 +602,11 @@ std::string index_from_list(const std::string& list) {
 
 namespace {
 
-const char* const usage =
-    "Usage: bankcheck [FOLDER]\n"
-    "       bankcheck --index [LIST]\n"
+const char* const about =
     "Checks the question bank in FOLDER (default: the current folder) by the rules quiz and\n"
     "shuffle apply, and prints every problem as FILE slot N: reason, errors first, then\n"
     "warnings and a summary. Nothing is written. Exit status: 0 no errors, 1 errors, 2 the\n"
-    "check could not run.\n"
-    "With --index, prints the subject index for the topic list LIST (default\n"
-    "data/tools/topics.txt) on standard output: redirect it to TALVO.LST.\n";
+    "check could not run.";
 
 std::string count_text(std::size_t n, const char* one) {
   return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
@@ -616,23 +615,25 @@ std::string count_text(std::size_t n, const char* one) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-    out << usage;
-    return 0;
-  }
+  bool index = false;
+  std::optional<std::string> operand;
+  cli::arguments command_line("bankcheck", "[FOLDER] | --index [LIST]", about);
+  command_line.flag("index", 0,
+                    "print the subject index for the topic list LIST (default "
+                    "data/tools/topics.txt) on standard output: redirect it to TALVO.LST",
+                    index);
+  command_line.operand("FOLDER", operand);
+  command_line.epilogue(cli::installed_files_text());
+  if (const auto status = command_line.parse(args, out, err)) return *status;
   try {
-    if (!args.empty() && args[0] == "--index") {
-      if (args.size() > 2) throw cannot_run("--index takes one list");
-      const fs::path list =
-          args.size() == 2 ? fs::path(args[1]) : fs::path("data/tools/topics.txt");
+    if (index) {
+      const fs::path list = operand ? fs::path(*operand) : fs::path("data/tools/topics.txt");
       const std::string bytes =
           bank::read_bank_file(list, bank::question_file_limit, bank::links::follow);
       out << index_from_list(bytes);
       return out ? 0 : 2;
     }
-    if (args.size() > 1 || (!args.empty() && args[0].starts_with("-")))
-      throw cannot_run("unexpected arguments; see bankcheck --help");
-    const fs::path folder = args.empty() ? fs::path(".") : fs::path(args[0]);
+    const fs::path folder = operand ? fs::path(*operand) : fs::path(".");
     const findings f = check_bank(folder);
     if (!f.errors.empty()) out << "Errors:\n";
     for (const auto& e : f.errors) out << bank::escaped(e) << "\n";

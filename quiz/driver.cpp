@@ -84,11 +84,6 @@ std::string no_files_reason(const bank::subject_index& index, const std::string&
          "\", which is not a number.";
 }
 
-// The installed sample bank, from the install rule of the build.
-std::string installed_sample_bank(const quiz_state& s) {
-  return s.sample_bank_folder.empty() ? std::string(QUIZ_SAMPLE_BANK_DIR) : s.sample_bank_folder;
-}
-
 }  // namespace
 
 int run_quiz(quiz_state& s) {
@@ -207,8 +202,11 @@ step return_to_menu(quiz_state& s) {
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
     s.con.print_text(" " + s.no_files_reason, true);
-    s.wrap_text = "[02 The sample bank is installed in " + installed_sample_bank(s) +
-                  "; copy it to a folder of your own and start quiz there.";
+    // A folder is named only where one was found beside the program.
+    s.wrap_text = s.sample_bank_folder.empty()
+                      ? "[02 Copy a question bank to a folder of your own and start quiz there."
+                      : "[02 The sample bank is installed in " + s.sample_bank_folder +
+                            "; copy it to a folder of your own and start quiz there.";
     print_wrapped(s);
     s.con.print_text("", true);
     s.exit_status = 1;

@@ -1,14 +1,30 @@
 #include <filesystem>
+#include <iostream>
 
+#include "cli/arguments.hpp"
+#include "cli/installed.hpp"
 #include "console/random.hpp"
 #include "console/terminal_console.hpp"
 #include "quiz/driver.hpp"
 
-// The quiz on the real terminal, with the bank in the current folder.
-int main() {
-  return console::run_on_terminal([](console::console_base& con) {
+// The quiz on the real terminal, with the bank in FOLDER or the current folder.
+int main(int argc, char** argv) {
+  cli::arguments args("quiz", "[OPTION]... [FOLDER]",
+                      "Drill-and-practice biochemistry quiz on the question bank in FOLDER\n"
+                      "(default: the current folder).");
+  std::optional<std::string> folder;
+  args.operand("FOLDER", folder);
+  args.epilogue(
+      "Reads the subject index TALVO.LST and the question files TALVOQ<topic>.<part>;\n"
+      "writes no file.\n" +
+      cli::installed_files_text());
+  if (const auto status = args.parse(argc, argv, std::cout, std::cerr)) return *status;
+  const auto bank = cli::bank_folder("quiz", folder, std::cerr);
+  if (!bank) return 2;
+  return console::run_on_terminal([&](console::console_base& con) {
     console::system_random rng(con.time_of_day());
-    quiz::quiz_state state(con, rng, std::filesystem::path("."));
+    quiz::quiz_state state(con, rng, std::filesystem::path(*bank));
+    state.sample_bank_folder = cli::installed_sample_bank().string();
     return quiz::run_quiz(state);
   });
 }

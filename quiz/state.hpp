@@ -87,7 +87,7 @@ struct quiz_state {
   std::array<int, max_files + 1> question_file_records{};  // the index record of each entry
   // Why the file table has no first entry, for the line under " DATA FILES NOT PRESENT".
   std::string no_files_reason;
-  // Where the sample bank was installed; empty for the folder chosen at build time.
+  // Where the sample bank is installed beside the program; empty when it is not.
   std::string sample_bank_folder;
   int exit_status = 0;  // a run that could do nothing is not a success
 

@@ -91,6 +91,26 @@ TEST(quiz_flow, bank_without_files_says_why_and_where_the_sample_bank_is) {
   }
 }
 
+// Where no sample bank is installed beside the program (a build tree, a copied binary), the
+// hint names no folder rather than one that does not exist.
+TEST(quiz_flow, bank_without_files_names_no_folder_when_no_sample_bank_is_installed) {
+  temp_bank bank;
+  quiz_run q(bank.path());
+  q.state.sample_bank_folder.clear();
+  q.rng = console::scripted_random{0.0f};
+  q.con.key("x");
+  q.run();
+  std::vector<std::string> screen = {
+      " DATA FILES NOT PRESENT",
+      "",
+      " No subject index TALVO.LST in this folder.",
+      " Copy a question bank to a folder of your own and start quiz there.",
+  };
+  screen.resize(25, "");
+  expect_screen(q, screen);
+  EXPECT_EQ(q.status, 1);
+}
+
 // A quiz whose files all load no question reads each of them once, says so in one line and
 // goes back to the menu: the draws count the files read, two for each (file and slot), after
 // the menu colour and the separator colour.

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/setup.sh build
+scripts/setup.sh build -DQUIZ_TESTS=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The shipped bank passes the authors' checker without an error or a warning.
@@ -13,7 +13,7 @@ report=$(build/bankcheck/bankcheck data)
 echo "$report"
 [[ $report == "0 errors, 0 warnings in data" ]]
 
-scripts/setup.sh build-asan -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/setup.sh build-asan -DQUIZ_TESTS=ON -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 

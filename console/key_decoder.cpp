@@ -213,22 +213,40 @@ void key_decoder::decode(bool flush, std::vector<std::string>& keys) {
     at += s.used;
   }
   pending_.erase(0, at);
+  // What waits now is an unfinished sequence; past the longest there is, it is dropped.
+  if (pending_.size() > longest_sequence) {
+    pending_.clear();
+    overlong_ = true;
+  }
+}
+
+std::string_view key_decoder::skip_overlong(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size() && (parameter_byte(bytes[i]) || intermediate_byte(bytes[i]))) ++i;
+  if (i == bytes.size()) return {};
+  overlong_ = false;
+  // Its final byte goes with it; a control byte or ESC that broke it off is a key of its own.
+  if (final_byte(bytes[i])) ++i;
+  return bytes.substr(i);
 }
 
 void key_decoder::feed(std::string_view bytes, millis now, std::vector<std::string>& keys) {
   if (bytes.empty()) return;
-  pending_.append(bytes);
   last_byte_ = now;
+  if (overlong_) bytes = skip_overlong(bytes);
+  pending_.append(bytes);
   decode(false, keys);
 }
 
 void key_decoder::expire(millis now, std::vector<std::string>& keys) {
-  if (pending_.empty() || now - last_byte_ < escape_wait) return;
+  if (now - last_byte_ < escape_wait) return;
+  overlong_ = false;  // the line went quiet: what comes next starts afresh
+  if (pending_.empty()) return;
   decode(true, keys);
 }
 
 std::optional<key_decoder::millis> key_decoder::deadline() const {
-  if (pending_.empty()) return std::nullopt;
+  if (pending_.empty() && !overlong_) return std::nullopt;
   return last_byte_ + escape_wait;
 }
 

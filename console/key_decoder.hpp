@@ -16,6 +16,9 @@ class key_decoder {
   // A lone ESC, or a sequence cut short, is taken as typed once this long has passed since its
   // last byte. Terminals send a whole sequence at once, people don't type that fast.
   static constexpr millis escape_wait{50};
+  // No key is sent as a longer sequence than this; one that grows past it is no key of ours
+  // (or line noise) and is dropped as it comes, so it holds no memory.
+  static constexpr std::size_t longest_sequence = 32;
 
   // Bytes that arrived at `now`; every key they complete is appended to `keys`.
   void feed(std::string_view bytes, millis now, std::vector<std::string>& keys);
@@ -23,12 +26,18 @@ class key_decoder {
   void expire(millis now, std::vector<std::string>& keys);
   // When expire() has something to resolve; nullopt when no bytes wait.
   std::optional<millis> deadline() const;
+  // Bytes held for a key not yet complete.
+  std::size_t held_bytes() const { return pending_.size(); }
 
  private:
   void decode(bool flush, std::vector<std::string>& keys);
 
+  // Drops what is left of an overlong sequence from the front of `bytes`.
+  std::string_view skip_overlong(std::string_view bytes);
+
   std::string pending_;
   millis last_byte_{0};
+  bool overlong_ = false;  // inside a sequence being dropped
 };
 
 }  // namespace console

@@ -185,4 +185,49 @@ TEST(key_decoder, late_read_keeps_a_sequence_whole) {
   EXPECT_EQ(out, keylist{ext(134)});
 }
 
+// Line noise or a program that streams parameters: a sequence longer than any key is dropped as
+// it comes, however long it runs, and what follows it decodes as usual.
+TEST(key_decoder, overlong_sequence_is_dropped_with_bounded_memory) {
+  const std::string digits(4096, '7');
+  struct ending {
+    const char* what;
+    std::string tail;
+    keylist keys;
+  };
+  const std::vector<ending> endings = {
+      {"its final byte goes with it", "~a", {"a"}},
+      {"an ESC breaks it off and starts a key", "\x1b[A", {up}},
+      {"a control byte breaks it off and is a key", "\rb", {byte(13), "b"}},
+  };
+  for (const ending& e : endings) {
+    key_decoder d;
+    keylist out;
+    ms t{0};
+    d.feed("\x1b[", t, out);
+    for (int i = 0; i < 2000; ++i) {
+      d.feed(digits, t += ms{1}, out);
+      ASSERT_LE(d.held_bytes(), key_decoder::longest_sequence) << e.what;
+    }
+    EXPECT_TRUE(out.empty()) << e.what;
+    d.feed(e.tail, t += ms{1}, out);
+    d.expire(t + ms{1000}, out);
+    EXPECT_EQ(out, e.keys) << e.what;
+  }
+  // The longest sequence still decodes byte by byte, and one that stops within its wait is only
+  // dropped.
+  key_decoder d;
+  keylist out;
+  const std::string longest =
+      "\x1b[1;" + std::string(key_decoder::longest_sequence - 6, '0') + "5C";
+  ASSERT_EQ(longest.size(), key_decoder::longest_sequence);
+  for (const char b : longest) d.feed(std::string_view(&b, 1), ms{0}, out);
+  EXPECT_EQ(out, keylist{right});
+  out.clear();
+  d.feed("\x1bO" + digits, ms{0}, out);
+  ASSERT_TRUE(d.deadline().has_value());
+  d.expire(ms{100}, out);
+  d.feed("5", ms{200}, out);  // after the line went quiet: an ordinary key
+  EXPECT_EQ(out, keylist{"5"});
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/key_decoder.hpp"
@@ -320,6 +321,8 @@ struct terminal_console::state {
   std::array<bool, 17 * 9 * 8> style_made{};
 
   terminal_frame frame;
+  // Sent in the same write as the next frame: the switch to the alternate screen at start.
+  std::string before_frame;
   bool cursor_wanted = false;
   int rows = screen_rows, columns = screen_columns;
   bool notice_shown = false;
@@ -460,6 +463,11 @@ terminal_console::terminal_console() : state_(std::make_unique<state>()) {
   s.codes.margins_off = terminfo::text("rmam");
   s.codes.margins_on = terminfo::text("smam");
   if (s.codes.margins_on.empty()) s.codes.margins_off.clear();
+  s.codes.insert_character = terminfo::text("ich1");
+  if (s.codes.insert_character.empty())
+    s.codes.insert_character = terminfo::with_parameters(terminfo::text("ich"), 1);
+  s.codes.insert_mode_on = terminfo::text("smir");
+  s.codes.insert_mode_off = terminfo::text("rmir");
   state* raw = state_.get();
   s.load_frame_codes();
   s.codes.style = [raw](const cell_look* from, const cell_look& to) {
@@ -488,8 +496,8 @@ terminal_console::terminal_console() : state_(std::make_unique<state>()) {
   terminal_taken = 1;
   open_console = this;
   tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
-  write_raw(enter_text.data(), enter_length);
   start_over();
+  s.before_frame.assign(enter_text.data(), enter_length);
 }
 
 terminal_console::~terminal_console() {
@@ -502,7 +510,7 @@ void terminal_console::close(bool print_screen, bool let_tone_finish) {
   s.closed = true;
   if (open_console == this) open_console = nullptr;
   if (terminal_taken && fits()) {
-    const std::string out = frame_update(screen_, false, s.frame, s.codes);
+    const std::string out = s.before_frame + frame_update(screen_, false, s.frame, s.codes);
     write_raw(out.data(), out.size());
   }
   if (let_tone_finish) s.tones.finish();
@@ -525,7 +533,8 @@ void terminal_console::act_on_signal() {
   die_by(sig);
 }
 
-// The window's size is read again and nothing of ours is taken to be on it any more.
+// The window's size is read again and nothing of ours is taken to be on it any more: the next
+// frame clears it, in the same write.
 void terminal_console::start_over() {
   state& s = *state_;
   resize_pending = 0;
@@ -536,8 +545,6 @@ void terminal_console::start_over() {
   }
   s.codes.rows = std::min(s.rows, screen_rows);
   s.codes.window_rows = s.rows;
-  const std::string out = s.reset + s.codes.hide_cursor + s.clear;
-  write_raw(out.data(), out.size());
   s.frame = terminal_frame{};
   s.notice_shown = false;
 }
@@ -592,7 +599,7 @@ void terminal_console::hold_while_too_small() {
     if (resize_pending) start_over();
     if (fits() || s.end_asked) return;
     if (!s.notice_shown) {
-      std::string out = s.reset;
+      std::string out = std::exchange(s.before_frame, {}) + s.reset + s.codes.hide_cursor + s.clear;
       const std::vector<std::string> lines = notice_lines(s.columns, s.rows, rows_needed(screen_));
       for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < s.rows; ++i)
         out += s.move(static_cast<int>(i), 0) + lines[i];
@@ -616,7 +623,8 @@ void terminal_console::present() {
   act_on_signal();
   hold_while_too_small();
   if (!fits()) return;  // asked to end while too small: the notice stays, the program goes on
-  const std::string out = frame_update(screen_, s.cursor_wanted, s.frame, s.codes);
+  const std::string out =
+      std::exchange(s.before_frame, {}) + frame_update(screen_, s.cursor_wanted, s.frame, s.codes);
   if (!out.empty()) write_raw(out.data(), out.size());
   s.last_frame = steady_millis();
 }

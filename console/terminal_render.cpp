@@ -119,6 +119,17 @@ constexpr std::size_t at(int row, int column) {
   return static_cast<std::size_t>(row * screen_columns + column);
 }
 
+// Auto margins without the delayed wrap, and no way around them: the bottom right cell is never
+// written, lest the screen scroll.
+bool corner_unwritable(const terminal_codes& codes) {
+  return codes.last_cell_scrolls && codes.margins_off.empty() && codes.insert_character.empty() &&
+         (codes.insert_mode_on.empty() || codes.insert_mode_off.empty());
+}
+
+std::string glyph_text(unsigned char glyph) {
+  return utf8_of(cp437_glyph(glyph));
+}
+
 // A blank without reverse: only its background and blink show.
 bool plain_blank(const shown_cell& c) {
   const cell_look& l = c.look;
@@ -152,6 +163,11 @@ class plan {
       column_ = from.cursor_column;
       region_whole_ = from.region_whole;
     }
+    if (!region_whole_ && codes_.scroll_region) {
+      out_ += codes_.scroll_region(0, codes_.window_rows - 1);
+      region_whole_ = true;
+      cursor_known_ = false;
+    }
   }
 
   const std::string& out() const { return out_; }
@@ -164,7 +180,7 @@ class plan {
     erase_pen(background);
     out_ += codes_.clear;
     std::fill(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
-              blank_cell(background));
+              can_erase() ? blank_cell(background) : shown_cell{});
     cursor_known_ = true;
     row_ = column_ = 0;
   }
@@ -265,7 +281,11 @@ class plan {
     column_ = s.column_at;
   }
 
-  bool differs(int r, int c) const { return cells_[at(r, c)] != want_.form[at(r, c)]; }
+  // The corner that cannot be written never differs: nothing would make it right.
+  bool differs(int r, int c) const {
+    return cells_[at(r, c)] != want_.form[at(r, c)] &&
+           !(r == last_row_ && c == last_column && corner_unwritable(codes_));
+  }
 
   // A row's changes, either cell by cell or with its blank end erased at once, whichever is
   // shorter.
@@ -336,19 +356,48 @@ class plan {
     const shown_cell& form = want_.form[at(r, c)];
     const bool bottom_right = r == last_row_ && c == last_column && codes_.last_cell_scrolls;
     if (bottom_right && codes_.margins_off.empty()) {
-      cells_[at(r, c)] = form;  // it cannot be written without scrolling the screen
+      insert_corner(r);
       return;
     }
+    // The cell before a corner that is inserted is written with it.
+    if (r == last_row_ && c == last_column - 1 && codes_.last_cell_scrolls &&
+        codes_.margins_off.empty() && !corner_unwritable(codes_) && differs(r, last_column))
+      return;
     go(r, c);
     pen_for(form, want_.paint[at(r, c)]);
     if (bottom_right) out_ += codes_.margins_off;
-    out_ += utf8_of(cp437_glyph(form.glyph));
+    out_ += glyph_text(form.glyph);
     if (bottom_right) out_ += codes_.margins_on;
     cells_[at(r, c)] = form;
     // After the last column the cursor is in no state worth relying on.
     cursor_known_ = c < last_column;
     row_ = r;
     column_ = c + 1;
+  }
+
+  // The bottom right cell written in the cell before it, then pushed into place by inserting
+  // that cell again in front of it.
+  void insert_corner(int r) {
+    const int before = last_column - 1;
+    if (corner_unwritable(codes_)) {
+      cells_[at(r, last_column)] = shown_cell{};
+      return;
+    }
+    const shown_cell& corner = want_.form[at(r, last_column)];
+    go(r, before);
+    pen_for(corner, want_.paint[at(r, last_column)]);
+    out_ += glyph_text(corner.glyph);
+    column_ = last_column;
+    go(r, before);
+    const shown_cell& form = want_.form[at(r, before)];
+    pen_for(form, want_.paint[at(r, before)]);
+    const bool by_mode = codes_.insert_character.empty();
+    out_ += by_mode ? codes_.insert_mode_on : codes_.insert_character;
+    out_ += glyph_text(form.glyph);
+    if (by_mode) out_ += codes_.insert_mode_off;
+    cells_[at(r, before)] = form;
+    cells_[at(r, last_column)] = corner;
+    column_ = last_column;
   }
 
   void set_pen(const cell_look& to) {
@@ -415,7 +464,8 @@ class plan {
       if (!codes_.carriage_return.empty() && c < column_)
         along_row(r, 0, c, codes_.carriage_return, consider);
       if (codes_.move_column && c != column_) consider(codes_.move_column(c));
-    } else if (r == row_ + 1 && !codes_.carriage_return.empty() && !codes_.move_down.empty()) {
+    } else if (r == row_ + 1 && r <= last_row_ && !codes_.carriage_return.empty() &&
+               !codes_.move_down.empty()) {
       along_row(r, 0, c, codes_.carriage_return + codes_.move_down, consider);
     }
     return best;
@@ -436,7 +486,7 @@ class plan {
     for (int c = from; c < to; ++c) {
       const shown_cell& s = cells_[at(r, c)];
       if (!s.known || !fits(s) || again.size() > 12) return;
-      again += utf8_of(cp437_glyph(s.glyph));
+      again += glyph_text(s.glyph);
     }
     consider(std::move(again));
   }
@@ -482,6 +532,7 @@ int build_wanted(const screen_model& screen, const terminal_frame& shown,
                  const terminal_codes& codes, wanted& want) {
   const auto& looks = looks_for(codes.colours);
   const int rows = codes.rows;
+  const std::size_t never = corner_unwritable(codes) ? at(rows - 1, last_column) : cell_count;
   int differing = 0;
   for (int r = 0; r < screen_rows; ++r) {
     for (int c = 0; c < screen_columns; ++c) {
@@ -494,8 +545,9 @@ int build_wanted(const screen_model& screen, const terminal_frame& shown,
       const unsigned char glyph = blank ? ' ' : k.glyph;
       const cell_look& look = blank ? p.blank : p.glyph;
       const shown_cell& have = shown.cells[i];
-      if (r < rows && (!shown.valid || !have.known || have.glyph != glyph ||
-                       std::memcmp(&have.look, &look, sizeof look) != 0))
+      if (r < rows && i != never &&
+          (!shown.valid || !have.known || have.glyph != glyph ||
+           std::memcmp(&have.look, &look, sizeof look) != 0))
         ++differing;
       shown_cell& form = want.form[i];
       form.glyph = glyph;
@@ -621,6 +673,24 @@ class shortest {
   std::unique_ptr<plan> best_;
 };
 
+// The background of the commonest erasable blank of the rows shown, and how many cells are
+// something else.
+struct commonest {
+  short background;
+  std::size_t others;
+};
+
+commonest commonest_blank(const wanted& want, int rows) {
+  const std::size_t shown_cells = at(rows, 0);
+  std::array<int, 9> blanks{};
+  for (std::size_t i = 0; i < shown_cells; ++i)
+    if (erasable(want.form[i]))
+      ++blanks[static_cast<std::size_t>(want.form[i].look.background + 1)];
+  const auto most = std::max_element(blanks.begin(), blanks.end());
+  return {static_cast<short>(most - blanks.begin() - 1),
+          shown_cells - static_cast<std::size_t>(*most)};
+}
+
 // Clearing the whole screen, or the bottom rows that are all one blank, then writing the rest.
 void consider_clears(shortest& ways, const wanted& want, const terminal_frame& shown,
                      const terminal_codes& codes) {
@@ -628,15 +698,9 @@ void consider_clears(shortest& ways, const wanted& want, const terminal_frame& s
   const std::size_t shown_cells = at(rows, 0);
   // Every cell not cleared to the commonest blank costs a byte at least, which bounds what
   // clearing can save.
-  std::array<int, 9> blanks{};
-  for (std::size_t i = 0; i < shown_cells; ++i)
-    if (erasable(want.form[i]))
-      ++blanks[static_cast<std::size_t>(want.form[i].look.background + 1)];
-  const auto most = std::max_element(blanks.begin(), blanks.end());
-  const auto background = static_cast<short>(most - blanks.begin() - 1);
-  const auto others = shown_cells - static_cast<std::size_t>(*most);
-  if (!codes.clear.empty() && others + codes.clear.size() < ways.length())
-    ways.consider([&](plan& p) { p.clear_screen(background); });
+  const commonest blank = commonest_blank(want, rows);
+  if (!codes.clear.empty() && blank.others + codes.clear.size() < ways.length())
+    ways.consider([&](plan& p) { p.clear_screen(blank.background); });
 
   const shown_cell& corner = want.form[at(last_row, last_column)];
   int from_row = rows;
@@ -659,11 +723,12 @@ void consider_clears(shortest& ways, const wanted& want, const terminal_frame& s
     ways.consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });
 }
 
-// Shows or hides the cursor as wanted, after the frame has placed it.
-void cursor_change(bool cursor, terminal_frame& shown, const terminal_codes& codes,
+// Shows or hides the cursor as wanted, after the frame has placed it; after a start nothing is
+// known of it.
+void cursor_change(bool cursor, bool fresh, terminal_frame& shown, const terminal_codes& codes,
                    std::string& out) {
-  if (cursor && !shown.cursor_visible) out += codes.show_cursor;
-  if (!cursor && shown.cursor_visible) out += codes.hide_cursor;
+  if (cursor && (fresh || !shown.cursor_visible)) out += codes.show_cursor;
+  if (!cursor && (fresh || shown.cursor_visible)) out += codes.hide_cursor;
   shown.cursor_visible = cursor;
 }
 
@@ -673,13 +738,30 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
                          const terminal_codes& codes) {
   // Scratch space reused from frame to frame: a frame is made often and allocates little.
   thread_local wanted want;
+  // A cursor on a row the window lacks cannot be shown; moving there would scroll.
+  if (screen.row() > codes.rows) cursor = false;
+  const bool fresh = !shown.valid;
+  if (fresh && !codes.clear.empty()) {
+    // Whatever is on the window, ours or not, and beyond our 80 columns too, goes first.
+    build_wanted(screen, shown, codes, want);
+    shortest ways(codes, want, shown);
+    const short background =
+        can_erase(codes) ? commonest_blank(want, codes.rows).background : short{0};
+    ways.consider([&](plan& p) { p.clear_screen(background); });
+    plan& best = ways.best();
+    if (cursor) best.place_cursor(screen.row() - 1, screen.column() - 1);
+    std::string out = best.out();
+    best.keep(shown);
+    cursor_change(cursor, true, shown, codes, out);
+    return out;
+  }
   const int differing = build_wanted(screen, shown, codes, want);
   const bool cursor_stays = !cursor || (shown.cursor_visible && shown.cursor_known &&
                                         shown.cursor_row == screen.row() - 1 &&
                                         shown.cursor_column == screen.column() - 1);
   if (differing == 0 && cursor_stays) {
     std::string out;
-    cursor_change(cursor, shown, codes, out);
+    cursor_change(cursor, fresh, shown, codes, out);
     return out;
   }
   shortest ways(codes, want, shown);
@@ -698,7 +780,7 @@ std::string frame_update(const screen_model& screen, bool cursor, terminal_frame
   if (cursor) best.place_cursor(screen.row() - 1, screen.column() - 1);
   std::string out = best.out();
   best.keep(shown);
-  cursor_change(cursor, shown, codes, out);
+  cursor_change(cursor, fresh, shown, codes, out);
   return out;
 }
 

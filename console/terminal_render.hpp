@@ -58,10 +58,12 @@ struct terminal_codes {
   // The terminal's own rows, which scroll together where no scrolling region is set.
   int window_rows = screen_rows;
   // Auto margins without the delayed wrap: writing the bottom right cell scrolls the screen.
-  // Then it is written between these two (margins off and on again), or not at all when the
-  // terminal has no way to switch them off.
+  // Then it is written between these two (margins off and on again); else in the cell before
+  // and pushed right by inserting a character there (one blank, or insert mode on and off), as
+  // curses does; else not at all, and it is taken as unknown.
   bool last_cell_scrolls = false;
   std::string margins_off, margins_on;
+  std::string insert_character, insert_mode_on, insert_mode_off;
 
   // Shorter ways to move: to a column of the row, n columns right, one left, to column 0, one
   // row down (used only after carriage_return and above the bottom row, where it cannot scroll).
@@ -102,16 +104,19 @@ struct terminal_frame {
   bool cursor_known = false;
   int cursor_row = 0, cursor_column = 0;  // 0-based, where the terminal's cursor is
   bool pen_known = false;  // false: the look is unknown and the next style starts with a reset
-  // The scrolling region is known to be the whole window (a program before us may have left
-  // another); frames that scroll set it first.
+  // The scrolling region is known to be the whole window. A program before us may have left
+  // another, so the first frame after a start, a resize or a stop sets it (with line feeds and
+  // scrolls in every frame, no region but ours is safe).
   bool region_whole = false;
   cell_look pen;
 };
 
 // The bytes that bring the terminal from `shown` to `screen`, with the cursor visible at the
-// grid cursor when `cursor` is true; `shown` is updated to match. Of the ways to get there
-// (cells that differ, after clearing the screen or its bottom part, or after scrolling what is
-// already there) the shortest is sent; nothing at all when nothing changed.
+// grid cursor when `cursor` is true (and the window shows its row); `shown` is updated to
+// match. Of the ways to get there (cells that differ, after clearing the screen or its bottom
+// part, or after scrolling what is already there) the shortest is sent; nothing at all when
+// nothing changed. When `shown` is not valid (a start, a resize) the frame clears the whole
+// window first, makes the region whole and sets the cursor's visibility whatever it was.
 std::string frame_update(const screen_model& screen, bool cursor, terminal_frame& shown,
                          const terminal_codes& codes);
 

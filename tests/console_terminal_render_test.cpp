@@ -141,7 +141,9 @@ TEST(frame_update, first_frame_paints_every_cell_a_row_at_a_time) {
   EXPECT_EQ(count_of(out, "@"), 25u) << "one move per row";
   EXPECT_EQ(out.substr(0, 11), "@0,0;{7,0}A");
   EXPECT_EQ(count_of(out, "{"), 1u) << "one look throughout";
-  EXPECT_EQ(out.size(), 10 * 5 + 15 * 6 + 5 + 2000) << "moves, one style, every cell once";
+  EXPECT_EQ(out.size(), 10 * 5 + 15 * 6 + 5 + 2000 + 6)
+      << "moves, one style, every cell once, and the cursor hidden whatever it was";
+  EXPECT_TRUE(out.ends_with("[hide]"));
   EXPECT_EQ(console::frame_update(screen, false, frame, codes), "") << "nothing new, nothing sent";
 }
 
@@ -315,9 +317,9 @@ TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
          for (int i = 0; i < 5; ++i) s.print_text("", true);
        },
        "[csr0,23]@23,0;[ind 5][csr0,24]"},
-      {"with row 25 blank the whole screen scrolls, once the region is known to be all of it", full,
+      {"with row 25 blank the whole screen scrolls in the region the first frame made whole", full,
        [](auto& s) { numbered_lines(s, 24); }, [](auto& s) { s.print_text("", true); },
-       "[csr0,24]@24,0;[ind]"},
+       "@24,0;[ind]"},
       {"without a scrolling region the whole screen scrolls and row 25 is written again",
        [](auto& c) { c.scroll_region = nullptr; }, numbered_lines_and_status,
        [](auto& s) { s.print_text("", true); },
@@ -371,7 +373,8 @@ TEST(frame_update, a_window_of_24_rows_gets_rows_1_to_24_only) {
   const std::string first = console::frame_update(screen, false, frame, codes);
   EXPECT_EQ(count_of(first, "@"), 24u) << "one move per row shown";
   EXPECT_EQ(count_of(first, "@24,"), 0u) << "nothing for row 25";
-  EXPECT_EQ(first.size(), 10 * 5 + 14 * 6 + 5 + 24 * 80 - 1) << "all but row 24's last cell";
+  EXPECT_EQ(first.size(), 10 * 5 + 14 * 6 + 5 + 24 * 80 - 1 + 6)
+      << "all but row 24's last cell, and the cursor hidden";
   codes.margins_off = "[off]";
   codes.margins_on = "[on]";
   screen.set_colour(7, 1);
@@ -380,4 +383,82 @@ TEST(frame_update, a_window_of_24_rows_gets_rows_1_to_24_only) {
   EXPECT_EQ(count_of(blue, "@24,"), 0u);
   EXPECT_EQ(count_of(blue, "[off]"), 1u);
   EXPECT_TRUE(blue.ends_with(" [off] [on]")) << "row 24's last cell between margins off and on";
+}
+
+// Without a way to switch margins off, the last cell goes into the cell before and is pushed
+// into place by inserting that one in front of it; without that either it is never written, and
+// is then taken as unknown, to be written again once it moves up (a scroll) or can be erased.
+TEST(frame_update, bottom_right_cell_by_insertion_or_left_unknown) {
+  const auto bottom_right = [](console::screen_model& s) {
+    s.function_key_line_off();
+    s.locate(25, 79);
+    s.print_text("ab", false);
+  };
+  struct insert_case {
+    const char* what;
+    std::string insert_character, mode_on, mode_off, expected;
+  };
+  const std::vector<insert_case> cases = {
+      {"insert character", "[ich]", "", "", "@24,78;b[left][ich]a"},
+      {"insert mode", "", "[smir]", "[rmir]", "@24,78;b[left][smir]a[rmir]"},
+      {"neither", "", "", "", "@24,78;a"},
+  };
+  for (const insert_case& c : cases) {
+    console::terminal_codes codes = marked_full_codes();
+    codes.last_cell_scrolls = true;
+    codes.insert_character = c.insert_character;
+    codes.insert_mode_on = c.mode_on;
+    codes.insert_mode_off = c.mode_off;
+    console::screen_model screen;
+    console::terminal_frame frame = frame_of(screen, codes);
+    bottom_right(screen);
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), c.expected) << c.what;
+    EXPECT_EQ(console::frame_update(screen, false, frame, codes), "")
+        << c.what << ": nothing more to send for a cell that cannot be written";
+  }
+  // The unknown cell scrolled up a row is written there.
+  console::terminal_codes codes = marked_full_codes();
+  codes.last_cell_scrolls = true;
+  console::screen_model screen;
+  screen.function_key_line_off();
+  numbered_lines(screen, 24);
+  screen.locate(25, 1);
+  screen.print_text(std::string(79, '-') + "+", false);
+  console::terminal_frame frame = frame_of(screen, codes);
+  screen.locate(24, 1);
+  for (int r = 1; r <= 24; ++r) {  // everything up a row, row 25 included, as a frame would
+    screen.locate(r, 1);
+    screen.print_text(r < 24 ? "line " + std::to_string(r + 1) + " " : std::string(79, '-') + "+",
+                      false);
+  }
+  screen.locate(25, 1);
+  screen.print_text(std::string(79, ' '), false);
+  const std::string out = console::frame_update(screen, false, frame, codes);
+  EXPECT_NE(out.find("+"), std::string::npos) << out;
+}
+
+// A first frame, and the first after a resize, trusts nothing on the window: it makes the region
+// the whole window (a program before may have left a smaller one), clears all of it and sets
+// the cursor's visibility; a cursor on a row the window lacks is hidden, never moved to.
+TEST(frame_update, a_fresh_frame_trusts_nothing_on_the_window) {
+  console::terminal_codes codes = marked_full_codes();
+  codes.window_rows = 30;
+  console::screen_model screen;
+  screen.function_key_line_off();
+  screen.print_text("Title", false);
+  console::terminal_frame frame;
+  EXPECT_EQ(console::frame_update(screen, false, frame, codes), "[csr0,29]{7,0}[clear]Title[hide]");
+  frame = console::terminal_frame{};
+  screen.locate(2, 3);
+  EXPECT_EQ(console::frame_update(screen, true, frame, codes),
+            "[csr0,29]{7,0}[clear]Title@1,2;[show]");
+
+  codes.rows = codes.window_rows = 24;
+  frame = frame_of(screen, codes);
+  screen.locate(24, 1);
+  screen.print_text("x", false);
+  console::frame_update(screen, true, frame, codes);
+  screen.locate(25, 1);
+  const std::string out = console::frame_update(screen, true, frame, codes);
+  EXPECT_EQ(out, "[hide]") << "no move below the window's last row";
 }

@@ -5,7 +5,8 @@
 # 1, the hint line and the letters it uncovers; then it is ended in turn by a wrong attempt and
 # the right one, by "give up", by four wrong attempts, the last-chance anagram and the right one,
 # or by the right one at once, with the outcome line, the answer in the blank and the running
-# score in the next header. Questions that end without asking leave the separator on row 4.
+# score in the next header. Questions that end without asking leave the separator on row 4 and
+# nothing of the passage under it.
 # ESC at a question's Enter prompt and ESC on the menu end with the summary and the terminal
 # modes given back. Every check waits for the state it checks, the cursor placed last in each
 # frame telling that a frame is whole; the fixture is first proven to show no screen whose
@@ -42,8 +43,7 @@ shades=$(printf '▓%.0s' {1..80})
 title_row="TALVOQ1.1 Q# [0-9]+   Fill in the blank or type 'give up'"
 esc=$'\e'
 
-# The screen from the header of question N down; the header may stand over what an unasked
-# question left, so it is found by its start.
+# The screen from the header of question N down, found by its start.
 region() {
   screen | awk -v h=">Question  $1" \
     '{ l[NR] = $0; if ($0 == h || index($0, h " ") == 1) s = NR }
@@ -253,6 +253,11 @@ for ((n = 1; ; n++)); do
     [[ $(screen_row 4) == "$stars" ]] || fail "question $n: no separator on row 4"
     [[ $(screen_row 1) =~ ^$title_row ]] || fail "question $n: row 1 '$(screen_row 1)'"
     [[ $(screen_row 2) == "$shades" ]] || fail "question $n: no frame on row 2"
+    # Nothing of the passage is left under the separator: the next question's header and
+    # prompt stand on blank rows.
+    below=$(screen | sed -n '5,$p' | grep -v -x -e '' -e "$(expected_header $((n + 1)) | sed 's/ *$//')" \
+      -e "$enter_prompt")
+    [[ -z $below ]] || fail "question $n: passage text left under the separator: '$below'"
     unasked=$((unasked + 1))
     continue
   fi
@@ -264,6 +269,8 @@ for ((n = 1; ; n++)); do
   answer=$(sed -n 3p <<<"$found")
   rows=$(screen | awk -v s="$shades" 'NR > 4 && $0 == s { print NR - 5; exit }')
   message_row=$((rows + 7 > 22 ? 22 : rows + 7))
+  # A cut passage keeps its note on row 22, and the messages start under it.
+  [[ $(screen_row 22) == ">THIS PASSAGE IS LONGER"* ]] && message_row=23
   check_frame "$n" "$rows"
   play "$n" $((asked % 4))
   asked=$((asked + 1))

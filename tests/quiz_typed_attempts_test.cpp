@@ -390,8 +390,9 @@ TEST(quiz_typed_attempts, anagram_of_a_long_answer_starts_on_the_next_row) {
   EXPECT_EQ(q.rng.left(), 0u);
 }
 
-TEST(quiz_typed_attempts, message_rows_from_22_are_cleared_without_scrolling) {
-  // 17 lines at width 54: 16 are shown, and the note under the frame sits on message row 22.
+TEST(quiz_typed_attempts, message_rows_under_the_note_are_cleared_without_scrolling) {
+  // 17 lines at width 54: 16 are shown, the note under the frame stays on row 22 and the
+  // messages start on row 23.
   typed_question q(
       "PAGE", "Protein structure",
       {"Proteins are chains of amino acids joined by peptide bonds between the carboxyl group "
@@ -432,16 +433,17 @@ TEST(quiz_typed_attempts, message_rows_from_22_are_cleared_without_scrolling) {
       "▓                                haemoglobin.                                  ▓",
       "▓               Heat and s_____ acids undo the folding without                 ▓",
       shades,
+      ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16",
       "   Giving you one letter:    s",
-      "",
       "",
       "",
   };
   expect_rows(q.con, screen);
-  // Rows 22 to 24 were cleared in the text colour, all but the last cell, whose blank would
+  EXPECT_EQ(q.s.message_row, 23);
+  // Rows 23 and 24 were cleared in the text colour, all but the last cell, whose blank would
   // scroll the whole screen away from the blank's position.
-  expect_colours(q, 22, 32, 80, 9, 0);
-  expect_colours(q, 23, 1, 80, 9, 0);
+  expect_colours(q, 22, 1, 57, 9, 0);
+  expect_colours(q, 23, 32, 80, 9, 0);
   expect_colours(q, 24, 1, 79, 9, 0);
   expect_colours(q, 24, 80, 80, 7, 0);
 }

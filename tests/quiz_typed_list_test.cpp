@@ -275,18 +275,19 @@ TEST(quiz_typed_list, indent_styles) {
     for (int i = 0; i < 3; ++i) q.draws({pick(1, 3), pick(3, 3)});
     q.draws({0.5f, c.style_draw});
     if (c.lead_draw >= 0) q.rng.add(c.lead_draw);
-    q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.0f});  // blank on line 1, not asked
+    q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.7f});  // blank on line 1, asked
     q.con.key("\r");
-    EXPECT_EQ(q.run(), step::end_of_unasked_question) << c.style_draw;
+    EXPECT_FALSE(q.run()) << c.style_draw;
+    const std::vector<std::string> rows = with_blank(q, c.rows);
     for (int r = 0; r < 3; ++r)
-      EXPECT_EQ(q.con.row_text(r + 5), c.rows[static_cast<std::size_t>(r)])
+      EXPECT_EQ(q.con.row_text(r + 5), rows[static_cast<std::size_t>(r)])
           << c.style_draw << ", line " << (r + 1);
     EXPECT_EQ(q.rng.left(), 0u) << c.style_draw;
   }
 }
 
-// A list of 17 or 18 items keeps the 16 lines a page may have, with the note under the frame:
-// the message row 22 stays below the frame, so the first attempt leaves the passage whole.
+// A list of 17 or 18 items keeps the 16 lines a page may have, with the note under the frame;
+// the messages start on row 23, under the note, so the note stays while the question is asked.
 TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
   const auto centred = [](const std::string& item) {
     const std::size_t pad = (78 - item.size()) / 2;
@@ -306,11 +307,32 @@ TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
   };
   for (const auto& item : items) screen.push_back(centred(item));
   screen.push_back(shades);
-  const std::vector<std::string> first_attempt = {
-      ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16", "", "", ""};
-  const std::vector<std::string> answered = {" CORRECT!  glycine  SCORE 10 out of 10",
-                                             " Press a key to continue", "", ""};
-  for (const bool answer : {false, true}) {
+  const std::string note = ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16";
+  struct attempt_case {
+    const char* name;
+    std::vector<std::string> lines;  // typed attempts
+    std::vector<float> hint_draws;
+    std::string chances;  // row 1 from column 62
+    std::string blank;    // line 1 as the blank shows it
+    std::vector<std::string> under_frame;
+  };
+  const std::vector<attempt_case> cases = {
+      {"first attempt", {}, {}, "5 chances left", "_______", {note, "", "", ""}},
+      // The hints go under the note; the letter typed in place and the one given are kept.
+      {"a wrong attempt and its hint",
+       {"gxxxxxx"},
+       {0.0f, 0.0f, pick(7, 7)},
+       "4 chances left",
+       "g_____e",
+       {note, "   Giving you one letter:    e", "", ""}},
+      {"answered",
+       {"glycine"},
+       {},
+       "5 chances left",
+       "glycine",
+       {note, " CORRECT!  glycine  SCORE 10 out of 10", " Press a key to continue", ""}},
+  };
+  for (const auto& c : cases) {
     typed_question q("LIST", "Amino acids",
                      {"glycine/alanine/valine/leucine/isoleucine/proline",
                       "phenylalanine/tryptophan/methionine", "serine/threonine/cysteine",
@@ -318,14 +340,70 @@ TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
     swap_first_two(q, 18);  // an even number of swaps of the first two: the stored order
     q.draws({0.0f, 0.0f});  // shown, indent style 0
     q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.7f});  // text colour 9; the blank: "glycine" on line 1
+    for (const float r : c.hint_draws) q.rng.add(r);
     q.con.key("\r");
-    if (answer) q.con.line("glycine");
-    EXPECT_FALSE(q.run()) << answer;
+    for (const auto& line : c.lines) q.con.line(line);
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(q.run());
     std::vector<std::string> expected = screen;
-    if (!answer) expected[4] = centred("_______");  // the blank waits for the attempt
-    for (const auto& row : answer ? answered : first_attempt) expected.push_back(row);
+    expected[0] = "TALVOQ1.1 Q# 1   Fill in the blank or type 'give up'          " + c.chances;
+    expected[4] = centred(c.blank);
+    for (const auto& row : c.under_frame) expected.push_back(row);
     expect_rows(q.con, expected);
     EXPECT_EQ(q.s.passage_line_count, 16);
-    EXPECT_EQ(q.s.message_row, 22);
+    EXPECT_EQ(q.s.message_row, 23);
   }
+}
+
+// Under a cut list the messages start on row 23; a last-chance anagram too long to end on row
+// 24 from there starts a row higher, over the note, so the screen never scrolls away from the
+// blank.
+TEST(quiz_typed_list, a_long_anagram_under_a_cut_list_moves_up_instead_of_scrolling) {
+  const std::string word = "aminoacyl-tRNA-synthetase-of-the-cytosol-and-the-inner-mitochondrion";
+  typed_question q(
+      "LIST", "Long names",
+      {word + "/b1/b2/b3", "c1/c2/c3/c4", "d1/d2/d3/d4", "e1/e2/e3/e4", "f1/f2/f3", "g1/g2/g3"});
+  swap_first_two(q, 18);
+  q.draws({0.0f, 0.0f});                    // shown, indent style 0
+  q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.7f});  // text colour 9; the blank: the whole word
+  const int size = static_cast<int>(word.size());
+  for (int round = 0; round < 4; ++round) {  // five letters after each wrong attempt
+    q.draws({0.0f, 0.0f});
+    for (int i = 1; i <= 5; ++i) q.rng.add(pick(5 * round + i, size));
+  }
+  for (int i = 0; i < size; ++i) q.rng.add(pick(1 + i % 2, size));  // the anagram: "a m a m ..."
+  q.con.key("\r");
+  for (int i = 0; i < 4; ++i) q.con.line("x");
+  EXPECT_FALSE(q.run());  // at the last attempt
+  ASSERT_EQ(q.s.answer_text, word);
+  std::string scrambled;
+  for (int i = 0; i < size; ++i) scrambled += i % 2 == 0 ? "a " : "m ";
+  const std::string intro = " YOUR LAST CHANCE PARTIAL ANAGRAM is:   ";
+  const auto centred = [](const std::string& item) {
+    const std::size_t pad = (78 - item.size()) / 2;
+    std::string line = std::string(pad, ' ') + item;
+    line.resize(78, ' ');
+    return "▓" + line + "▓";
+  };
+  std::vector<std::string> screen = {
+      "TALVOQ1.1 Q# 1   Fill in the blank or type 'give up'         LAST CHANCE ANAGRAM",
+      shades,
+      "▓Long names" + std::string(68, ' ') + "▓",
+      shades,
+      centred(std::string(word.size(), '_')),
+  };
+  for (const char* item :
+       {"b1", "b2", "b3", "c1", "c2", "c3", "c4", "d1", "d2", "d3", "d4", "e1", "e2", "e3", "e4"})
+    screen.push_back(centred(item));
+  screen.push_back(shades);
+  // Rows 22 to 24, as the screen rows are compared: without trailing blanks.
+  const std::string letters = intro + scrambled;
+  for (std::size_t from = 0; from < letters.size(); from += 80) {
+    std::string row = letters.substr(from, 80);
+    row.erase(row.find_last_not_of(' ') + 1);
+    screen.push_back(row);
+  }
+  screen.push_back("");
+  expect_rows(q.con, screen);
+  EXPECT_EQ(q.s.message_row, 22);
 }

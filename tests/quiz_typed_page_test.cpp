@@ -241,15 +241,15 @@ TEST(quiz_typed_page, long_fields_are_cut_and_re_broken_at_blanks) {
   };
   for (const auto& c : cases) {
     typed_question q("PAGE", "Passage", c.fields);
-    // Blank on line 1 from its first column; then the question ends unasked, so the screen
-    // keeps every word.
-    q.draws({0.0f, c.width_draw, 0.0f, 0.0f, 0.0f, 0.0f});
+    // Blank on line 1 from its first column; the first attempt waits.
+    q.draws({0.0f, c.width_draw, 0.0f, 0.0f, 0.0f, 0.7f});
     q.con.key("\r");
-    EXPECT_EQ(q.run(), step::end_of_unasked_question) << c.name;
+    EXPECT_FALSE(q.run()) << c.name;
     const int n = static_cast<int>(c.rows.size());
     EXPECT_EQ(q.s.passage_line_count, n) << c.name;
+    const auto rows = with_blank(q, c.rows);
     for (int r = 1; r <= n; ++r)
-      EXPECT_EQ(q.con.row_text(r + 4), c.rows[static_cast<std::size_t>(r - 1)])
+      EXPECT_EQ(q.con.row_text(r + 4), rows[static_cast<std::size_t>(r - 1)])
           << c.name << ", line " << r;
     EXPECT_EQ(q.con.row_text(n + 5), shades) << c.name;
     EXPECT_EQ(q.con.row_text(n + 6), "") << c.name;
@@ -273,15 +273,18 @@ TEST(quiz_typed_page, fields_over_1400_bytes_are_emptied_at_random) {
     typed_question q("PAGE", "Long", fields);
     q.rng.add(0.0f);
     for (const float r : c.drop_draws) q.rng.add(r);
-    q.rng.add(0.0f);  // width 78
-    q.rng.set_fallback(0.0f);
+    q.rng.add(0.0f);           // width 78
+    q.rng.set_fallback(0.7f);  // asked: the passage stays on the screen
     q.con.key("\r");
     q.run();
     for (std::size_t k = 0; k < 6; ++k)
       EXPECT_EQ(q.s.question_set[1].slot_choice[k + 1].size(), c.kept[k])
           << "field " << (k + 1) << " of " << c.lengths[0] << "+" << c.lengths[1];
-    // Width 78: the first line of a field with no blank is cut at the full width.
-    EXPECT_NE(q.con.row_text(5).find(std::string(78, 'a')), std::string::npos);
+    // Width 78: the first line of a field with no blank is cut at the full width (the blank's
+    // underscores may stand in it).
+    const std::string row = q.con.row_text(5);
+    const std::string line = row.substr(std::string("▓").size(), 78);
+    EXPECT_EQ(line.find_first_not_of("a_"), std::string::npos) << row;
   }
 }
 
@@ -331,7 +334,7 @@ TEST(quiz_typed_page, passage_over_16_lines_keeps_the_first_16_and_says_so) {
   };
   expect_rows(q.con, screen);
   EXPECT_EQ(q.s.passage_line_count, 16);
-  EXPECT_EQ(q.s.message_row, 22);
+  EXPECT_EQ(q.s.message_row, 23);
   expect_colours(q, 22, 1, 57, 9, 0);
 }
 
@@ -477,12 +480,22 @@ TEST(quiz_typed_page, unasked_half_is_counted_with_nothing_added_to_the_maximum)
   q.con.key("\r");
   EXPECT_EQ(q.run(), step::end_of_unasked_question);
   EXPECT_EQ(q.con.keys_left(), 0u);
-  // The words stay on the screen; the separator starts where the cursor stands.
-  EXPECT_EQ(q.con.row_text(6),
-            "▓                     They lower the activation energy.                        ▓");
   EXPECT_EQ(quiz::end_of_question(q.s, false), step::check_quiz_length);
-  EXPECT_EQ(q.con.row_text(4), std::string(80, '*'));
-  EXPECT_EQ(q.con.row_text(1), "TALVOQ1.1 Q# 1   Fill in the blank or type 'give up'");
+  // The separator covers the heading's bottom frame and nothing of the passage is left under
+  // it for the next question to print beside.
+  std::vector<std::string> screen = {
+      "TALVOQ1.1 Q# 1   Fill in the blank or type 'give up'",
+      shades,
+      "▓Enzymes at work                                                               ▓",
+      std::string(80, '*'),
+  };
+  screen.resize(25, "");
+  expect_rows(q.con, screen);
+  // In the question screens' colours, where the next question prints.
+  expect_colours(q, 5, 1, 80, 3, 7);
+  expect_colours(q, 24, 1, 79, 3, 7);
+  EXPECT_EQ(q.con.screen().row(), 5);
+  EXPECT_EQ(q.con.screen().column(), 1);
   EXPECT_EQ(q.s.questions_done, 4);
   EXPECT_EQ(q.s.score_maximum, 30);
   EXPECT_EQ(q.s.score_total, 0);

@@ -97,6 +97,16 @@ inline float pick(int v, int n) {
 
 using screen_test::expect_rows;
 
+// Framed passage rows (line 1 first) as the first attempt shows them: the blank's underscores
+// over its words. The lines must be ASCII between the frame's shade glyphs.
+inline std::vector<std::string> with_blank(const typed_question& q,
+                                           std::vector<std::string> passage_rows) {
+  auto& row = passage_rows.at(static_cast<std::size_t>(q.s.blank_line - 1));
+  row.replace(std::string("▓").size() + static_cast<std::size_t>(q.s.blank_column),
+              q.s.answer_text.size(), q.s.blank_text);
+  return passage_rows;
+}
+
 // Colours of a run of cells on one row.
 inline void expect_colours(const typed_question& q, int row, int from, int to, int foreground,
                            int background) {

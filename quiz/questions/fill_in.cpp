@@ -60,8 +60,21 @@ int extend_run(std::string_view line, int column, int k) {
   }
 }
 
-int message_row_for(int line_count) {
-  return std::min(line_count + 7, last_message_row);
+// A cut passage keeps its note on the row under the frame, so its hints and outcome lines go one
+// row lower.
+int message_row_for(int line_count, bool cut) {
+  return cut ? last_message_row + 1 : std::min(line_count + 7, last_message_row);
+}
+
+// A passage shown without asking leaves the screen to the next question: everything under the
+// heading goes, so no passage text stands beside what is printed next. The last cell of row 24
+// stays, as writing it would scroll; the cursor ends on row 4 for the separator.
+void clear_below_heading(quiz_state& s) {
+  auto& c = s.con;
+  c.set_colour(s.separator_colour, s.background_colour);
+  c.locate(5, 1);
+  c.print_text(std::string((remark_row - 4) * 80 - 1, ' '));
+  c.locate(4, 1);
 }
 
 void draw_passage_lines(quiz_state& s, int from) {
@@ -183,8 +196,8 @@ void draw_passage(quiz_state& s, bool cut) {
     c.print_text(std::string(1, shade));
   }
   if (cut) {
-    // Under the bottom frame, so the student knows the passage goes on; the first attempt's
-    // clearing of the message rows removes it.
+    // Under the bottom frame, so the student knows the passage goes on; the hints and outcome
+    // lines start under it.
     c.set_colour(s.text_colour, 0);
     print_note(s, s.passage_line_count + 6,
                ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16");
@@ -287,8 +300,6 @@ void give_hints(quiz_state& s, const std::string& attempt) {
 void show_anagram(quiz_state& s) {
   auto& c = s.con;
   const std::size_t size = s.answer_text.size();
-  c.locate(s.message_row, 1);
-  c.print_text(" YOUR LAST CHANCE PARTIAL ANAGRAM is:   ");
   std::string work = s.answer_text;
   std::string scrambled;
   for (std::size_t t = 0; t < size; ++t) {
@@ -302,6 +313,20 @@ void show_anagram(quiz_state& s) {
     work = s.blank_text;
     work[at(p) - 1] = '*';
   }
+  const std::string intro = " YOUR LAST CHANCE PARTIAL ANAGRAM is:   ";
+  // The letters follow the intro on its row, on the next row when they do not fit beside it,
+  // or from beside it when they are longer than a row; the cursor must end on row 24 at the
+  // latest, or the screen would scroll away from the blank. Only the row under a cut passage's
+  // note is low enough for that to matter: the message row then moves up over the note.
+  const std::size_t letters_from =
+      scrambled.size() > 80 - intro.size() && scrambled.size() <= 80 ? 80 : intro.size();
+  const int lowest = remark_row - static_cast<int>((letters_from + scrambled.size()) / 80);
+  if (s.message_row > lowest) {
+    s.message_row = lowest;
+    print_note(s, s.message_row, "");
+  }
+  c.locate(s.message_row, 1);
+  c.print_text(intro);
   c.print_text(scrambled);
 }
 
@@ -310,9 +335,6 @@ step take_attempts(quiz_state& s) {
   const std::size_t size = s.answer_text.size();
   const int blank_row = s.blank_line + 4;
   const int blank_col = s.blank_column + 2;
-  // 240 blanks from row 22 would end at row 24, column 80 and scroll the screen, moving the
-  // passage away from where the blank is printed: stop one short of that cell.
-  const int clearing = std::min(240, (24 - s.message_row) * 80 + 79);
   for (;;) {
     c.set_colour(s.text_colour, 0);
     c.locate(1, 62);
@@ -340,6 +362,9 @@ step take_attempts(quiz_state& s) {
     }
     c.set_colour(s.text_colour, 0);
     c.locate(s.message_row, 1);
+    // 240 blanks from row 22 would end at row 24, column 80 and scroll the screen, moving the
+    // passage away from where the blank is printed: stop one short of that cell.
+    const int clearing = std::min(240, (remark_row - s.message_row) * 80 + 79);
     c.print_text(std::string(at(clearing), ' '));
     c.locate(s.message_row, 1);
     if (attempt == "give up") return report_no_points(s);
@@ -387,14 +412,17 @@ step ask_typed_question(quiz_state& s, bool from_list) {
 
   blank_place place;
   if (!first_blank_place(s, place)) {
-    s.message_row = message_row_for(s.passage_line_count);
+    s.message_row = message_row_for(s.passage_line_count, cut);
     c.set_colour(s.text_colour, 0);
     print_note(s, s.message_row, ">THIS PASSAGE HAS NO PLACE FOR A BLANK");
     return step::end_uncounted;
   }
   cut_blank(s, draw_blank_place(s));
-  if (s.rng.next() < 0.5f) return step::end_of_unasked_question;
-  s.message_row = message_row_for(s.passage_line_count);
+  if (s.rng.next() < 0.5f) {
+    clear_below_heading(s);
+    return step::end_of_unasked_question;
+  }
+  s.message_row = message_row_for(s.passage_line_count, cut);
   return take_attempts(s);
 }
 

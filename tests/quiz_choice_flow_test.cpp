@@ -176,3 +176,44 @@ TEST(choice_flow, damaged_record_in_a_quiz_is_skipped_uncounted) {
   EXPECT_FLOAT_EQ(q.state.score_maximum, 10.0f);
   EXPECT_EQ(q.rng.left(), 0u);
 }
+
+// M after wrong keys leaves for the menu with the score at the start of the remark row: no
+// part of the remark stays beside it.
+TEST(choice_flow, menu_key_after_a_remark_leaves_no_remark_beside_the_score) {
+  temp_bank bank;
+  bank.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}}));
+  bank.write("TALVOQ1.1",
+             question_file({
+                 "T/F,At pH 7 the side chain of lysine carries a positive charge,,,,,,,1",
+                 "mc 4,Which amino acid has no chiral carbon,Glycine,Alanine,Serine,Proline,,,1",
+             }));
+  quiz_run q(bank.path());
+  for (const float r : {0.0f, 0.0f, 0.0f, 0.0f, 0.0f}) q.rng.add(r);  // question 1: slot 1
+  for (const float r : plain_remarks) q.rng.add(r);
+  q.rng.add(0.9f);                                        // no "True or False?  " prefix
+  for (const float r : {0.0f, 0.5f, 0.0f}) q.rng.add(r);  // question 2: slot 2
+  for (const float r : plain_remarks) q.rng.add(r);
+  for (int i = 0; i < 10; ++i) q.rng.add(0.0f);  // no exchange of choices
+  q.con.type("a");
+  q.con.key("t");
+  q.con.line("x");
+  q.con.type("23m");
+  EXPECT_THROW(q.run(), console::script_exhausted);  // at the menu
+  // The remark of attempt 4 stood on the row where the score is printed.
+  std::vector<std::string> expected = {
+      " 1 ) Glycine",
+      " 2 )  -",
+      " 3 )  -",
+      " 4 ) Proline",
+      "       SCORE:  100 %",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+  };
+  for (const auto& row : title_block()) expected.push_back(row);
+  expected.resize(25, "");
+  expect_screen(q, expected);
+}

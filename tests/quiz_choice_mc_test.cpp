@@ -774,3 +774,59 @@ TEST(choice_mc, colour_key_restarts_the_question_afresh) {
   EXPECT_EQ(q.slot().slot_answer, "2");
   EXPECT_EQ(q.rng.left(), 0u);
 }
+
+// A choice that is not listed (empty, one blank or two) takes no part in the reordering, so the
+// listed numbers stay where the author put them; here both draws of an exchange name it.
+TEST(choice_mc, a_choice_that_is_not_listed_keeps_its_place_in_the_reordering) {
+  for (const std::string blank : {"", " ", "  "}) {
+    for (const auto& exchange : {std::vector<float>{0.5f, 0.0f}, std::vector<float>{0.0f, 0.5f}}) {
+      choice_run q;
+      q.record("mc 4ON", "Which amino acid has no chiral carbon",
+               {"Glycine", "Alanine", blank, "Proline", "", ""}, "1");
+      q.question_draws(join(exchange, std::vector<float>(8, 0.0f)));  // 1 and 3, then none
+      q.con.type("1");
+      EXPECT_EQ(q.run(), stopped::question_ended);
+      // clang-format off
+      const std::vector<std::string> bottom = {
+          ">Question  1",
+          "Which amino acid has no chiral carbon?",
+          " 1 ) Glycine",
+          " 2 ) Alanine",
+          " 4 ) Proline",
+          ">That is correct! Glycine.",
+          stars,
+          "",
+      };
+      // clang-format on
+      SCOPED_TRACE("[" + blank + "]");
+      expect_rows(q, screen_ending_at(24, bottom));
+      EXPECT_EQ(q.slot().slot_answer, "1");
+      EXPECT_EQ(q.slot().slot_choice[3], blank);
+    }
+  }
+}
+
+// The backquote's file name replaces the whole remark, however long the remark was.
+TEST(choice_mc, backquote_over_a_long_remark_leaves_only_the_file_name) {
+  choice_run q;
+  amino_question(q, "mc 4ON");
+  std::vector<float> remarks = plain_remarks;
+  remarks[5] = 0.0f;  // attempt 3: "Perhaps you should think longer or more clearly ..."
+  q.draws(remarks);
+  q.draws(no_exchange(4));
+  q.con.type("23`");
+  EXPECT_EQ(q.run(), stopped::waiting_for_key);
+  // clang-format off
+  const std::vector<std::string> bottom = {
+      ">Question  1",
+      "Which amino acid has no chiral carbon?",
+      " 1 ) Glycine",
+      " 2 )  -",
+      " 3 )  -",
+      " 4 ) Proline",
+      "TALVOQ1.1",
+  };
+  // clang-format on
+  expect_rows(q, screen_ending_at(24, bottom));
+  EXPECT_EQ(q.con.screen().column(), 60);  // after the name and 50 blanks
+}

@@ -63,6 +63,14 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
       c.locate(remark_row, 1);
       c.print_text(s.question_file_name);
       c.print_text(std::string(50, ' '));
+      // A remark longer than the name and its blanks must not show its end beside them; the
+      // cursor stays after the 50 blanks.
+      const int row = c.screen().row();
+      const int column = c.screen().column();
+      if (row == remark_row && column < 80) {
+        c.print_text(std::string(static_cast<std::size_t>(80 - column), ' '));
+        c.locate(row, column);
+      }
     }
     if (s.key_mode == key_mode_kind::any_key) break;
     if (s.key_mode == key_mode_kind::enter) {
@@ -78,7 +86,15 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
       s.answer_key = key;
       return;
     }
-    if (key == "M") throw continue_with{step::return_to_menu};
+    if (key == "M") {
+      // The score goes where the cursor stands, often at the start of the remark row: the
+      // rest of that row must not stay beside it.
+      const int row = c.screen().row();
+      const int column = c.screen().column();
+      if (column < 80) c.print_text(std::string(static_cast<std::size_t>(80 - column), ' '));
+      c.locate(row, column);
+      throw continue_with{step::return_to_menu};
+    }
     const int choices = static_cast<int>(s.key_mode);
     if (choices >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < '1' + choices) break;
   }

@@ -34,13 +34,13 @@ bool answer_names_offered_choice(quiz_state& s) {
 void reorder_choices(quiz_state& s) {
   auto& slot = s.slot();
   const int n = s.choice_count;
-  const auto unmovable = [](const std::string& t) { return t.empty() || t == " "; };
   for (int round = 0; round < n + 1; ++round) {
     const int a = s.rng.draw(static_cast<number>(n), 1);
     const int b = s.rng.draw(static_cast<number>(n), 1);
     auto& text_a = slot.slot_choice[static_cast<std::size_t>(a)];
     auto& text_b = slot.slot_choice[static_cast<std::size_t>(b)];
-    if (a == b || text_a == text_b || unmovable(text_a) || unmovable(text_b)) continue;
+    // A choice that is not listed stays where it is, or the listed numbers would jump.
+    if (a == b || text_a == text_b || absent_choice(text_a) || absent_choice(text_b)) continue;
     // "All" and "None" choices are placed afterwards; they never start an exchange.
     if (text_a.starts_with("All") || text_a.starts_with("Non")) continue;
     if (number_value(slot.slot_answer) == static_cast<number>(a)) {

@@ -15,6 +15,7 @@
 #include "bankconvert/export.hpp"
 #include "bankconvert/source.hpp"
 #include "bankconvert/topic_writer.hpp"
+#include "cli/arguments.hpp"
 #include "console/error.hpp"
 
 namespace fs = std::filesystem;
@@ -29,32 +30,23 @@ constexpr std::size_t input_limit = std::size_t{16} << 20;
 // The letters of the quiz's subject menu: a title must start with one to be reachable by it.
 constexpr std::string_view menu_letters = "AEFHLNP";
 
-const char* const usage_line =
-    "usage: bankconvert import FILE --topic N [--title TITLE] [--append] [--typed] [-o FOLDER]\n"
-    "       bankconvert export [FOLDER] [--topic N] [-o FILE]\n";
-
-const char* const help_text =
+const char* const about =
     "Brings questions from a learning platform's GIFT or Aiken text into the quiz's bank, and\n"
     "takes the bank out as GIFT.\n"
     "\n"
-    "  import FILE --topic N    reads FILE (GIFT or Aiken, UTF-8; told by its content) and\n"
-    "                           writes topic N of the bank: its question files and its record\n"
-    "                           in TALVO.LST. N is an existing topic (replaced) or the next\n"
-    "                           free number (added).\n"
-    "    --title TITLE          the topic's title (needed for a new topic; it should start\n"
-    "                           with a menu letter: A E F H L N P)\n"
-    "    --append               adds the questions after those the topic already has\n"
-    "    --typed                a choice question's first attempt is typed where its right\n"
-    "                           answer is short and plain\n"
-    "    -o FOLDER              the bank's folder (default: the current folder)\n"
-    "  export [FOLDER]          prints the bank in FOLDER (default: the current folder) as GIFT\n"
-    "    --topic N              only topic N\n"
-    "    -o FILE                writes FILE instead of standard output\n"
-    "\n"
+    "  import FILE --topic N  reads FILE (GIFT or Aiken, UTF-8; told by its content) and writes\n"
+    "                         topic N of the bank in the folder of -o (default: the current\n"
+    "                         one): its question files and its record in TALVO.LST. N is an\n"
+    "                         existing topic (replaced, or added to with --append) or the next\n"
+    "                         free number (a new topic, which needs --title).\n"
+    "  export [FOLDER]        prints the bank in FOLDER (default: the current folder) as GIFT,\n"
+    "                         or writes it to the file of -o; --topic N takes one topic.";
+
+const char* const epilogue =
     "Every question that cannot be brought over is reported as FILE:LINE: reason. An import\n"
     "writes nothing while any question has an error; questions of kinds the bank cannot hold\n"
     "are reported as skipped. The written topic is checked with bankcheck's rules.\n"
-    "Exit status: 0 done, 1 errors (nothing written), 2 wrong arguments or no bank.\n";
+    "Exit status: 0 done, 1 errors (on import nothing written), 2 wrong arguments or no bank.";
 
 struct arguments {
   std::string command;
@@ -64,8 +56,6 @@ struct arguments {
   std::optional<std::string> output;
   bool append = false;
   bool typed = false;
-  bool help = false;
-  bool version = false;
 };
 
 bool whole_number(const std::string& s, int& n) {
@@ -75,79 +65,50 @@ bool whole_number(const std::string& s, int& n) {
   return true;
 }
 
-// False, with the reason, for arguments the program does not take.
-bool parse(const std::vector<std::string>& args, arguments& a, std::string& why) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string name = arg;
-    std::optional<std::string> value;
-    if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
-      name = arg.substr(0, arg.find('='));
-      value = arg.substr(arg.find('=') + 1);
-    }
-    const auto take_value = [&]() -> std::optional<std::string> {
-      if (value) return value;
-      if (i + 1 < args.size()) return args[++i];
-      why = name + " needs a value";
-      return std::nullopt;
-    };
-    if (name == "--help" && !value) {
-      a.help = true;
-    } else if (name == "--version" && !value) {
-      a.version = true;
-    } else if (name == "--append" && !value) {
-      a.append = true;
-    } else if (name == "--typed" && !value) {
-      a.typed = true;
-    } else if (name == "--topic") {
-      const auto v = take_value();
-      int n = 0;
-      if (!v) return false;
-      if (!whole_number(*v, n)) {
-        why = "--topic takes a topic number";
-        return false;
-      }
-      a.topic = n;
-    } else if (name == "--title") {
-      a.title = take_value();
-      if (!a.title) return false;
-    } else if (name == "-o" || name == "--output") {
-      a.output = take_value();
-      if (!a.output) return false;
-    } else if (arg.starts_with("-") && arg != "-") {
-      why = "unknown option " + bank::escaped(arg);
-      return false;
-    } else if (a.command.empty()) {
-      a.command = arg;
-    } else {
-      a.operands.push_back(arg);
-    }
+// Empty when the program goes on; else the exit status, the reason said on `err`.
+std::optional<int> parse(const std::vector<std::string>& args, arguments& a, std::ostream& out,
+                         std::ostream& err) {
+  cli::arguments line("bankconvert",
+                      "import FILE --topic N [OPTION]... | export [FOLDER] [OPTION]...", about);
+  std::optional<std::string> command;
+  std::optional<std::string> path;
+  std::optional<std::string> topic;
+  line.operand("COMMAND", command)
+      .operand("PATH", path)
+      .option("topic", 0, "N", "the topic to write (import) or to take (export)", topic)
+      .option("title", 0, "TITLE",
+              "the topic's title; it should start with a menu letter (A E F H L N P)", a.title)
+      .flag("append", 0, "import: add to the questions the topic already has", a.append)
+      .flag("typed", 0,
+            "import: a choice question's first attempt is typed where its right answer is "
+            "short and plain",
+            a.typed)
+      .option("output", 'o', "PATH", "import: the bank's folder; export: the GIFT file", a.output)
+      .epilogue(epilogue);
+  if (const auto status = line.parse(args, out, err)) return status;
+  const auto refuse = [&](const std::string& why) {
+    err << "bankconvert: " << why << "; usage: " << line.usage_line() << "\n";
+    return 2;
+  };
+  a.command = command.value_or("");
+  if (path) a.operands.push_back(*path);
+  if (topic) {
+    int n = 0;
+    if (!whole_number(*topic, n)) return refuse("--topic takes a topic number");
+    a.topic = n;
   }
-  if (a.help || a.version) return true;
   if (a.command == "import") {
-    if (a.operands.size() != 1) {
-      why = "import takes one FILE";
-      return false;
-    }
-    if (!a.topic) {
-      why = "import needs --topic N";
-      return false;
-    }
-    return true;
+    if (!path) return refuse("import takes one FILE");
+    if (!a.topic) return refuse("import needs --topic N");
+    return std::nullopt;
   }
   if (a.command == "export") {
-    if (a.operands.size() > 1) {
-      why = "export takes at most one FOLDER";
-      return false;
-    }
-    if (a.append || a.typed || a.title) {
-      why = "--append, --typed and --title belong to import";
-      return false;
-    }
-    return true;
+    if (a.append || a.typed || a.title)
+      return refuse("--append, --typed and --title belong to import");
+    return std::nullopt;
   }
-  why = a.command.empty() ? "no command given" : "unknown command " + bank::escaped(a.command);
-  return false;
+  return refuse(a.command.empty() ? "no command given"
+                                  : "unknown command " + bank::escaped(a.command));
 }
 
 int import_file(const arguments& a, std::ostream& err) {
@@ -217,11 +178,13 @@ int import_file(const arguments& a, std::ostream& err) {
   // What bankcheck says of the files written.
   const auto f = bankcheck::check_bank(folder);
   int check_errors = 0;
+  // The index's own findings (menu letters without a topic and the like) are the bank's, not
+  // this import's.
   const auto concerns_topic = [&](const std::string& line) {
     for (const auto& name : w.names)
       if (line.find(name + " ") != std::string::npos || line.find(name + ":") != std::string::npos)
         return true;
-    return line.find("TALVO.LST") != std::string::npos;
+    return false;
   };
   for (const auto& e : f.errors)
     if (concerns_topic(e)) {
@@ -275,19 +238,7 @@ int export_folder(const arguments& a, std::ostream& out, std::ostream& err) {
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   arguments a;
-  std::string why;
-  if (!parse(args, a, why)) {
-    err << "bankconvert: " << why << "\n" << usage_line;
-    return 2;
-  }
-  if (a.help) {
-    out << usage_line << "\n" << help_text;
-    return 0;
-  }
-  if (a.version) {
-    out << "bankconvert 1.0\n";
-    return 0;
-  }
+  if (const auto status = parse(args, a, out, err)) return *status;
   try {
     return a.command == "import" ? import_file(a, err) : export_folder(a, out, err);
   } catch (const bankcheck::cannot_run& e) {

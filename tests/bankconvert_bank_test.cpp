@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--topic", "3", "--frobnicate"},
                 nullptr,
                 2,
-                "unknown option --frobnicate"},
+                "unknown option \"--frobnicate\""},
         refusal{"a title code page 437 lacks",
                 {"--topic", "3", "--title", "Snow \xE2\x98\x83"},
                 nullptr,
@@ -347,8 +347,9 @@ TEST(bankconvert_export, reports_what_gift_cannot_hold_and_never_prints_bank_byt
 
 TEST(bankconvert_arguments, help_version_and_refusals) {
   EXPECT_EQ(convert({"--help"}).status, 0);
-  EXPECT_NE(convert({"--help"}).out.find("usage: bankconvert import FILE"), std::string::npos);
-  EXPECT_EQ(convert({"--version"}).out, "bankconvert 1.0\n");
+  EXPECT_NE(convert({"--help"}).out.find("Usage: bankconvert import FILE --topic N"),
+            std::string::npos);
+  EXPECT_EQ(convert({"--version"}).out.substr(0, 12), "bankconvert ");
   for (const auto& args :
        std::vector<std::vector<std::string>>{{},
                                              {"frob"},
@@ -360,7 +361,7 @@ TEST(bankconvert_arguments, help_version_and_refusals) {
                                              {"import", "a", "--topic", "x"}}) {
     const auto r = convert(args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
-    EXPECT_NE(r.err.find("usage: bankconvert"), std::string::npos);
+    EXPECT_NE(r.err.find("usage: bankconvert"), std::string::npos) << r.err;
   }
 }
 

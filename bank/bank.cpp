@@ -124,21 +124,30 @@ question_record filler_record() {
   return {"mc 4", "NO QUESTION", {}, "0"};
 }
 
-std::string written_form(const std::array<question_record, 10>& slots) {
+std::string written_record(const question_record& q) {
   std::string out;
   const auto item = [&out](std::string_view s) {
     out += '"';
     out += s;
     out += "\",";
   };
-  for (const auto& q : slots) {
-    item(q.slot_type);
-    item(q.slot_text);
-    for (const auto& c : q.slot_choice) item(c);
-    item(q.slot_answer);
-  }
+  item(q.slot_type);
+  item(q.slot_text);
+  for (const auto& c : q.slot_choice) item(c);
+  item(q.slot_answer);
+  return out;
+}
+
+std::string written_form(const std::array<question_record, 10>& slots) {
+  std::string out;
+  for (const auto& q : slots) out += written_record(q);
   out += "EOF\r\n";
   return out;
+}
+
+void strip_choice_periods(question_record& q) {
+  for (auto& choice : q.slot_choice)
+    while (!choice.empty() && choice.back() == '.') choice.pop_back();
 }
 
 bool writable_item(std::string_view item) {

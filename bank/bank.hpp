@@ -98,6 +98,12 @@ question_record filler_record();
 
 // A question file in the written form: ten records, every item quoted, then EOF and CR LF.
 std::string written_form(const std::array<question_record, 10>& slots);
+// One record as written_form writes it.
+std::string written_record(const question_record& q);
+
+// The shuffler's rewrite of a kept record's items: every "." at the end of a choice goes, so a
+// choice of periods alone becomes empty. Question text and answer stay as they are.
+void strip_choice_periods(question_record& q);
 
 // True when the written form can carry the item unchanged: no double quote, no byte 26.
 bool writable_item(std::string_view item);

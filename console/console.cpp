@@ -1,6 +1,12 @@
 #include "console/console.hpp"
 
+#include <ctime>
+
 namespace console {
+
+std::int64_t console_base::calendar_time() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 std::string console_base::wait_key() {
   for (;;) {

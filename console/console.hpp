@@ -2,6 +2,7 @@
 // The console the programs talk to: screen operations on the model, keys, line input, tones
 // and the clock. Backends (the real terminal, the scripted test console) supply the key source,
 // the speaker and the clock; the screen rules live here once.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,8 @@ class console_base {
   virtual void sound(number frequency, number duration) = 0;
   // Seconds since midnight, with hundredths.
   virtual double time_of_day() = 0;
+  // Seconds since 1970, UTC: when something happened, for what a program keeps of a run.
+  virtual std::int64_t calendar_time();
   // Shows what has been drawn so far. Backends that buffer output also do this whenever a key
   // is waited for or polled, a tone plays and the program ends; a long stretch of work with no
   // key wait calls it to show progress.

@@ -45,6 +45,8 @@ class scripted_console final : public console_base {
   void present_progress() override { note_row_25(); }
   double time_of_day() override { return clock_; }
   void set_time_of_day(double t) { clock_ = t; }
+  std::int64_t calendar_time() override { return calendar_; }
+  void set_calendar_time(std::int64_t t) { calendar_ = t; }
 
   const std::vector<tone>& tones() const { return tones_; }
   void clear_tones() { tones_.clear(); }
@@ -69,6 +71,7 @@ class scripted_console final : public console_base {
   std::deque<std::string> keys_;
   std::vector<tone> tones_;
   double clock_ = 43200.0;
+  std::int64_t calendar_ = 1798761600;  // 2027-01-01 00:00 UTC
   int key_waits_ = 0;
   bool drew_on_row_25_ = false;
 };

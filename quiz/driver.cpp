@@ -1,5 +1,6 @@
 #include "quiz/driver.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "bank/bank.hpp"
@@ -9,6 +10,7 @@
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
 #include "quiz/screen_layout.hpp"
+#include "quiz/watching.hpp"
 
 namespace quiz {
 
@@ -179,6 +181,7 @@ void beep(quiz_state& s, number frequency, number duration) {
 }
 
 step error_exit(quiz_state& s) {
+  watch_quiz_ended(s);
   s.con.print_text(s.three_line_breaks);
   s.con.print_text(">ERROR IN PROGRAM...", true);
   if (!s.error_reason.empty()) s.con.print_text(" " + s.error_reason, true);
@@ -223,8 +226,13 @@ step return_to_menu(quiz_state& s) {
   return step::show_title_and_menu;
 }
 
+namespace {
+bool plan_review(quiz_state& s);
+}  // namespace
+
 step show_title_and_menu(quiz_state& s) {
   auto& c = s.con;
+  watch_quiz_ended(s);
   c.print_text(s.three_line_breaks);
   c.print_text(s.three_line_breaks, true);
   const std::string bar(39, console::glyphs::shade);
@@ -248,11 +256,13 @@ step show_title_and_menu(quiz_state& s) {
     if (menu_letters.find(up) != std::string_view::npos &&
         std::isalpha(static_cast<unsigned char>(ch))) {
       s.menu_choice = k;
+      if (s.chooser != nullptr && !plan_review(s)) continue;
       return step::start_quiz;
     }
     if (static_cast<unsigned char>(ch) == console::keys::escape) return step::show_summary;
     if (up == 'R') {
       s.menu_choice = "4";
+      if (s.chooser != nullptr && !plan_review(s)) continue;
       return step::start_quiz;
     }
   }
@@ -277,6 +287,57 @@ void check_picked_name(const quiz_state& s, std::size_t entry) {
 
 }  // namespace
 
+void choose_quiz_files(quiz_state& s) {
+  // A subject quiz draws from its letter's topics; a letter no topic starts with keeps the
+  // whole bank.
+  s.quiz_files.clear();
+  if (s.menu_choice != "4") {
+    for (int k = 1; k <= s.question_file_count; ++k) {
+      if (title_starts_with(s.question_file_titles[static_cast<std::size_t>(k)], s.menu_choice[0]))
+        s.quiz_files.push_back(k);
+    }
+  }
+  if (s.quiz_files.empty()) {
+    for (int k = 1; k <= s.question_file_count; ++k) s.quiz_files.push_back(k);
+  }
+}
+
+namespace {
+
+// A review asks what its chooser planned, as long as the menu choice's quiz would be: the menu
+// says so in a line when there is nothing to ask, and waits for the next key.
+bool plan_review(quiz_state& s) {
+  choose_quiz_files(s);
+  std::vector<std::string> names;
+  for (const int k : s.quiz_files)
+    names.push_back(s.question_file_names[static_cast<std::size_t>(k)]);
+  const int planned = s.chooser->plan(s.quiz_files, names);
+  if (planned == 0) {
+    s.con.print_text(s.chooser->nothing_left(), true);
+    return false;
+  }
+  s.review_length = std::min(s.menu_choice == "4" ? 99 : 10, planned);
+  return true;
+}
+
+// The chooser's next question; false when the plan has no question left that still loads.
+bool load_chosen_question(quiz_state& s) {
+  while (const auto pick = s.chooser->next()) {
+    const auto k = static_cast<std::size_t>(pick->entry);
+    if (k < 1 || k > static_cast<std::size_t>(s.question_file_count)) continue;
+    s.question_file_name = s.question_file_names[k];
+    s.topic_title = s.question_file_titles[k];
+    s.question_slot = pick->slot;
+    check_picked_name(s, k);
+    load_question_file(s, true);
+    s.quiz_length = s.review_length;
+    if (s.question_slot >= 1 && s.question_slot <= s.loaded_question_count) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 step start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
@@ -292,24 +353,24 @@ step start_quiz(quiz_state& s) {
     c.print_text("  RANDOM QUIZ  ");
     c.print_text(std::string(30, '*'), true);
   }
-  // A subject quiz draws from its letter's topics; a letter no topic starts with keeps the
-  // whole bank.
-  s.quiz_files.clear();
-  if (s.menu_choice != "4") {
-    for (int k = 1; k <= s.question_file_count; ++k) {
-      if (title_starts_with(s.question_file_titles[static_cast<std::size_t>(k)], s.menu_choice[0]))
-        s.quiz_files.push_back(k);
-    }
-  }
-  if (s.quiz_files.empty()) {
-    for (int k = 1; k <= s.question_file_count; ++k) s.quiz_files.push_back(k);
-  }
+  choose_quiz_files(s);
+  if (s.chooser != nullptr) s.quiz_length = s.review_length;
   clear_question_set(s);
+  watch_quiz_started(s);
   return step::next_question;
 }
 
 step next_question(quiz_state& s) {
   ++s.question_number;
+  if (s.chooser != nullptr) {
+    if (!load_chosen_question(s)) {
+      // The bank changed under the plan: the quiz ends where it is.
+      s.quiz_length = s.question_number - 1;
+      return step::check_quiz_length;
+    }
+    watch_question_picked(s);
+    return step::show_question;
+  }
   // Every file that loads no question leaves the quiz's files, so however the bank is made a
   // question reads each file of the quiz at most once before it is shown or the quiz ends; only
   // short files are picked again, and each is taken at least one time in nine.
@@ -328,11 +389,13 @@ step next_question(quiz_state& s) {
     if (s.loaded_question_count == 0)
       s.quiz_files.erase(s.quiz_files.begin() + static_cast<std::ptrdiff_t>(pick - 1));
   }
+  watch_question_picked(s);
   return step::show_question;
 }
 
 step end_of_question(quiz_state& s, bool asked) {
   finish_question(s, asked);
+  watch_question_ended(s, asked, false);
   strip_question_label(s);
   print_separator_line(s, true);
   return step::check_quiz_length;
@@ -355,6 +418,7 @@ step check_quiz_length(quiz_state& s) {
 
 step show_summary(quiz_state& s) {
   auto& c = s.con;
+  watch_quiz_ended(s);
   c.locate(remark_row, 1);
   c.print_text(std::string(240, ' '));
   c.locate(remark_row, 1);
@@ -367,6 +431,17 @@ step show_summary(quiz_state& s) {
     c.print_text("QUESTIONS", true);
   }
   print_score_percent(s);
+  if (s.watcher != nullptr) {
+    // Rows 19 to 24 were blanked above; the line stands over the totals, cut to one row.
+    const std::string trouble = s.watcher->trouble();
+    if (!trouble.empty()) {
+      const int row = c.screen().row();
+      const int column = c.screen().column();
+      c.locate(outcome_row - 1, 1);
+      c.print_text(trouble.substr(0, 79));
+      c.locate(row, column);
+    }
+  }
   return step::end_program;
 }
 

@@ -74,6 +74,8 @@ void build_file_table(quiz_state& s);
 step return_to_menu(quiz_state& s);
 step show_title_and_menu(quiz_state& s);
 step start_quiz(quiz_state& s);
+// The file-table entries the menu choice's quiz draws from, into quiz_files.
+void choose_quiz_files(quiz_state& s);
 step next_question(quiz_state& s);
 step end_of_question(quiz_state& s, bool asked);
 step end_uncounted(quiz_state& s);

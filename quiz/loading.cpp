@@ -55,7 +55,7 @@ bool accept_loaded_file(quiz_state& s, bool short_file) {
 
 }  // namespace
 
-bool load_question_file(quiz_state& s) {
+bool load_question_file(quiz_state& s, bool chosen) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
   std::string bytes;
   try {
@@ -70,6 +70,8 @@ bool load_question_file(quiz_state& s) {
   const auto read =
       bank::read_question_file(s.question_file_name, bytes, bank::reading::quiz, s.question_set);
   const int stopped_in = read.records + 1;
+  // An onlooker names a question by its record as stored, before the quiz's own changes below.
+  if (s.watcher != nullptr || s.chooser != nullptr) s.stored_set = s.question_set;
   // The drop mark is the shuffler's; the quiz asks the question all the same.
   for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
     auto& slot = s.question_set[static_cast<std::size_t>(q)];
@@ -80,7 +82,7 @@ bool load_question_file(quiz_state& s) {
   }
   s.loaded_question_count = read.records;
   const bool short_file = read.stopped != bank::stop::ten_records;
-  if (!accept_loaded_file(s, short_file)) return false;
+  if (!chosen && !accept_loaded_file(s, short_file)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);

@@ -9,7 +9,8 @@
 namespace quiz {
 
 void clear_question_set(quiz_state& s);
-bool load_question_file(quiz_state& s);  // true when accepted
+// True when accepted; a file the chooser picked is always accepted, short or not.
+bool load_question_file(quiz_state& s, bool chosen = false);
 step show_question(quiz_state& s);
 void strip_question_label(quiz_state& s);
 step print_question_header(quiz_state& s);

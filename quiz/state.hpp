@@ -10,6 +10,7 @@
 #include "console/console.hpp"
 #include "console/random.hpp"
 #include "console/text.hpp"
+#include "quiz/observer.hpp"
 
 namespace quiz {
 
@@ -148,6 +149,19 @@ struct quiz_state {
 
   // Why the error exit was taken, for its reason line.
   std::string error_reason;
+
+  // Onlookers of the run (both may be null; see observer.hpp) and what they are told.
+  observer* watcher = nullptr;
+  question_chooser* chooser = nullptr;
+  std::array<question_slot_data, 11> stored_set;  // the last file's slots as stored
+  question_facts current;
+  bool quiz_open = false;
+  bool given_up = false;  // the typed question's "give up"
+  number quiz_total_at_start = 0;
+  number quiz_maximum_at_start = 0;
+  number total_at_question = 0;
+  double question_started_at = 0;
+  int review_length = 0;  // the length of a quiz the chooser plans
 
   question_slot_data& slot() { return question_set[static_cast<std::size_t>(question_slot)]; }
 };

@@ -170,8 +170,7 @@ step process_slots(shuffle_state& s) {
       q.slot_answer = "0";
       q.slot_type = "mc 4ON";
     }
-    for (auto& choice : q.slot_choice)
-      while (!choice.empty() && choice.back() == '.') choice.pop_back();
+    bank::strip_choice_periods(q);
     check_slot(s, i);
   }
   return step::collect_slots;

@@ -367,7 +367,10 @@ step take_attempts(quiz_state& s) {
     const int clearing = std::min(240, (remark_row - s.message_row) * 80 + 79);
     c.print_text(std::string(at(clearing), ' '));
     c.locate(s.message_row, 1);
-    if (attempt == "give up") return report_no_points(s);
+    if (attempt == "give up") {
+      s.given_up = true;
+      return report_no_points(s);
+    }
     if (attempt.size() != size) {
       draw_passage_lines(s, s.blank_line);
       if (attempt.size() > size) attempt.resize(size);

@@ -3,6 +3,7 @@
 #include "quiz/driver.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/screen_layout.hpp"
+#include "quiz/watching.hpp"
 
 namespace quiz {
 
@@ -64,6 +65,7 @@ step close_typed_question(quiz_state& s) {
   c.wait_key();
   c.locate(outcome_row, 1);
   finish_question(s);
+  watch_question_ended(s, true, true);
   print_separator_line(s, true);
   return step::check_quiz_length;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -193,6 +194,17 @@ std::vector<std::string> alternatives(const std::string& list) {
   return out;
 }
 
+// The way a question is asked, from its type and keyword.
+std::string kind_of(const quiz::question_slot_data& q) {
+  if (q.slot_type == "T/F" || q.slot_type == "PAGE" || q.slot_type == "LIST") return q.slot_type;
+  if (!q.slot_type.starts_with("mc")) return q.slot_type;
+  const std::string& text = q.slot_text;
+  if (text == "wit" || text == "PERMUTE") return text;
+  if (text.starts_with("stfs")) return "stfs";
+  if (text.starts_with("wotf")) return "wotf";
+  return q.slot_type.ends_with("ON") ? "mc ON" : "typed-first mc";
+}
+
 bool typed_kind(const std::string& type) {
   return type == "PAGE" || type == "LIST";
 }
@@ -340,7 +352,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     EXPECT_GE(n, 9) << f.name << " holds too few questions to be loaded every time";
     questions += n;
   }
-  EXPECT_GE(questions, 350);
+  EXPECT_GE(questions, 480);
 
   // A whole run of the program on the bank: the menu, then ESC and the closing key.
   quiz_test::quiz_run run(shipped_bank());
@@ -356,7 +368,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
 
   // The least number of questions each menu letter draws from (E holds two topics).
   const std::vector<std::pair<char, int>> least_questions{
-      {'A', 50}, {'E', 50}, {'F', 50}, {'H', 50}, {'L', 50}, {'N', 50}, {'P', 50}};
+      {'A', 60}, {'E', 120}, {'F', 60}, {'H', 60}, {'L', 60}, {'N', 60}, {'P', 60}};
   for (const auto& [letter, least] : least_questions) {
     SCOPED_TRACE(std::string("menu letter ") + letter);
     quiz_test::quiz_run q(shipped_bank());
@@ -369,12 +381,21 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     EXPECT_GE(q.state.quiz_files.size(), 2u);
     EXPECT_LT(q.state.quiz_files.size(), files.size());
     int topic_questions = 0;
+    std::set<std::string> kinds;
     for (const int k : q.state.quiz_files) {
       const auto& f = files[static_cast<std::size_t>(k - 1)];
       EXPECT_EQ(f.title.front(), letter) << f.name << " " << f.title;
-      topic_questions += question_count(shipped_bank(), f);
+      const int n = question_count(shipped_bank(), f);
+      topic_questions += n;
+      for (int slot = 1; slot <= n; ++slot)
+        if (const auto loaded = loaded_slot(shipped_bank(), f, slot))
+          kinds.insert(kind_of(*loaded));
     }
     EXPECT_GE(topic_questions, least);
+    // A subject quiz should drill every way of asking, not only some.
+    for (const char* kind :
+         {"typed-first mc", "mc ON", "T/F", "wit", "wotf", "stfs", "PERMUTE", "PAGE", "LIST"})
+      EXPECT_EQ(kinds.count(kind), 1u) << "no " << kind << " question";
   }
 }
 

@@ -44,6 +44,15 @@ TEST(shuffle_bank_content, shipped_bank_passes_every_check_and_keeps_its_questio
   const bank_view before = view_bank(b);
   ASSERT_TRUE(before.index_names_existing_files) << before.missing << " is missing";
   ASSERT_EQ(before.topics.size(), 8u);
+  // Every topic holds whole files of ten, as the shuffler writes them, so a run changes no
+  // file count; the bank holds at least 480 questions.
+  std::size_t all_questions = 0;
+  for (const auto& [topic, kept] : before.topics) {
+    EXPECT_EQ(kept.size(), 10u * static_cast<std::size_t>(before.counts.at(topic)))
+        << "topic " << topic;
+    all_questions += kept.size();
+  }
+  EXPECT_GE(all_questions, 480u);
   const std::string index_before = b.read("TALVO.LST");
   const auto stored = stored_questions(b, before);
 

@@ -31,7 +31,8 @@ struct file_reading {
   std::string beyond;
 };
 
-// True for a question text the quiz takes for an empty slot: "NO QUESTION" in any letter case.
+// The one empty-slot rule of the bank: a question text of the 11 bytes "NO QUESTION" in any
+// letter case. The quiz stops reading a file there; the shuffler drops the slot.
 bool quiz_empty_slot(std::string_view text);
 
 // Reads the file's records into the slots, writing only the items the file holds: a slot the

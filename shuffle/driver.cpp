@@ -157,8 +157,10 @@ step read_question_file(shuffle_state& s) {
   // Whatever the loop never reached would be lost by the rewrite: the file is refused once
   // its marks are shown.
   s.file_beyond = read.beyond;
+  // An empty slot is what the quiz takes for one, in any letter case; "No question" stands for
+  // a dropped question from here on.
   for (int i = 1; i <= slot_count; ++i)
-    if (s.slot(i).slot_text == "No question") s.slot(i).slot_text = "NO QUESTION";
+    if (bank::quiz_empty_slot(s.slot(i).slot_text)) s.slot(i).slot_text = "NO QUESTION";
   return step::process_slots;
 }
 

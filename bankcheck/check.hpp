@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace bankcheck {
+#include "bankcheck/findings.hpp"
 
-struct findings {
-  std::vector<std::string> errors;    // what makes a program refuse, skip, stop or lose something
-  std::vector<std::string> warnings;  // what a student would see as wrong or odd
-};
+namespace bankcheck {
 
 // The check cannot be made at all: no such folder, or no index in it.
 class cannot_run : public std::runtime_error {
@@ -23,11 +20,6 @@ class cannot_run : public std::runtime_error {
 
 // Checks the bank in the folder. Nothing is written.
 findings check_bank(const std::filesystem::path& folder);
-
-// The subject index for a list of topics: one line a topic, its number of question files (1 to
-// 10), blanks and the title; blank lines and lines starting with "#" are passed over. Raises
-// cannot_run naming the line that is not of that form.
-std::string index_from_list(const std::string& list);
 
 // The program: arguments without the program name; returns the exit status (0 no errors,
 // 1 errors, 2 the check could not run).

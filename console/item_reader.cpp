@@ -1,5 +1,6 @@
 #include "console/item_reader.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,6 +24,7 @@ std::string item_reader::read_item() {
   if (at_end()) throw program_error("input past end of file");
   const auto n = data_.size();
   while (pos_ < n && (data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n')) ++pos_;
+  item_start_ = pos_;
   std::string item;
   if (pos_ < n && data_[pos_] == '"') {
     ++pos_;
@@ -51,6 +53,20 @@ std::string item_reader::read_item() {
   }
   while (!item.empty() && item.back() == ' ') item.pop_back();
   return item;
+}
+
+item_reader::place item_reader::place_of(std::size_t offset) const {
+  place p;
+  const auto end = std::min(offset, data_.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (data_[i] == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else {
+      ++p.column;
+    }
+  }
+  return p;
 }
 
 std::string read_file_bytes(const std::string& path) {

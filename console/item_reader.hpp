@@ -16,9 +16,20 @@ class item_reader {
   // The next item; raises program_error when the file is already at its end.
   std::string read_item();
 
+  // Where the item last read starts (its opening quote, if any), as an offset into the bytes
+  // the reader holds, and the 1-based line and byte column of such an offset: how a checker
+  // points an editor at an item.
+  std::size_t item_start() const { return item_start_; }
+  struct place {
+    int line = 1;
+    int column = 1;
+  };
+  place place_of(std::size_t offset) const;
+
  private:
   std::string data_;
   std::size_t pos_ = 0;
+  std::size_t item_start_ = 0;
 };
 
 // Reads a whole file into memory; raises program_error naming the file when it cannot.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bankcheck/check.hpp"
+#include "bankcheck/index_list.hpp"
+#include "bankcheck_support.hpp"
 #include "console/error.hpp"
 #include "quiz/operations.hpp"
 #include "quiz_support.hpp"
@@ -267,7 +269,7 @@ TEST(bankcheck, every_error_is_one_the_programs_make) {
     write_sound_bank(b);
     c.make(b);
     const auto before = b.files();
-    const auto found = bankcheck::check_bank(b.path());
+    const auto found = bankcheck_test::plain_check(b.path());
     EXPECT_NE(std::find(found.errors.begin(), found.errors.end(), c.line), found.errors.end())
         << "errors:\n"
         << joined(found.errors);
@@ -336,12 +338,15 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
        },
        "TALVOQ1.1 slot 1: the answer \"260 nm\" must be typed exactly on the first attempt; use "
        "the type \"mc 4ON\" or a shorter answer"},
+      // The same record twice, but for a trailing blank the screen never shows; two questions
+      // that only share their stem are no duplicate.
       {"duplicate question",
        [](const temp_bank& b) {
          topic_1(b, question_file({"mc 4ON,Which is first,a,b,c,d,,,1",
-                                   "mc 4ON,Which is first,a,b,c,d,,,2"}));
+                                   "mc 4ON,Which is first,a,b,c,e,,,2",
+                                   "mc 4ON,\"Which is first \",a,b,c,d,,,1"}));
        },
-       "TALVOQ1.1 slot 2: the same question as TALVOQ1.1 slot 1; drop one of them"},
+       "TALVOQ1.1 slot 3: the same question as TALVOQ1.1 slot 1; drop one of them"},
       {"question too long for the screen",
        [&long_text](const temp_bank& b) {
          topic_1(b, question_file({"mc 6ON," + long_text + "," + long_text + "," + long_text + "," +
@@ -361,7 +366,7 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
     temp_bank b;
     write_sound_bank(b);
     c.make(b);
-    const auto found = bankcheck::check_bank(b.path());
+    const auto found = bankcheck_test::plain_check(b.path());
     EXPECT_EQ(found.errors, std::vector<std::string>{});
     EXPECT_NE(std::find(found.warnings.begin(), found.warnings.end(), c.line), found.warnings.end())
         << "warnings:\n"
@@ -372,11 +377,11 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
 TEST(bankcheck, sound_and_shipped_banks_pass_without_a_word) {
   temp_bank b;
   write_sound_bank(b);
-  const auto sound = bankcheck::check_bank(b.path());
+  const auto sound = bankcheck_test::plain_check(b.path());
   EXPECT_EQ(sound.errors, std::vector<std::string>{});
   EXPECT_EQ(sound.warnings, std::vector<std::string>{});
 
-  const auto shipped = bankcheck::check_bank(fs::path(QUIZ_SOURCE_DIR) / "data");
+  const auto shipped = bankcheck_test::plain_check(fs::path(QUIZ_SOURCE_DIR) / "data");
   EXPECT_EQ(shipped.errors, std::vector<std::string>{});
   EXPECT_EQ(shipped.warnings, std::vector<std::string>{});
 }
@@ -415,7 +420,7 @@ TEST(bankcheck, report_and_exit_status) {
     c.make(b);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(bankcheck::run({b.path().string()}, out, err), c.status);
+    EXPECT_EQ(bankcheck::run({"--format=plain", b.path().string()}, out, err), c.status);
     const auto in_folder = [&](std::string text) {
       const auto at = text.find("FOLDER");
       if (at != std::string::npos) text.replace(at, 6, b.path().string());
@@ -429,7 +434,7 @@ TEST(bankcheck, report_and_exit_status) {
   EXPECT_EQ(bankcheck::run({"/no/such/folder"}, out, err), 2);
   EXPECT_EQ(err.str(), "bankcheck: no such folder: /no/such/folder\n");
   EXPECT_EQ(bankcheck::run({"--help"}, out, err), 0);
-  EXPECT_NE(out.str().find("Usage: bankcheck [FOLDER]"), std::string::npos);
+  EXPECT_NE(out.str().find("bankcheck [--format=plain] [FOLDER]"), std::string::npos) << out.str();
 }
 
 TEST(bankcheck, index_from_the_topic_list) {

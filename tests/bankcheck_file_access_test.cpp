@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "bankcheck/check.hpp"
+#include "bankcheck/index_list.hpp"
+#include "bankcheck_support.hpp"
 #include "console/error.hpp"
 #include "quiz/operations.hpp"
 #include "quiz_support.hpp"
@@ -109,7 +111,7 @@ TEST(bank_file_access, what_is_no_question_file_is_refused_by_every_program) {
     c.make(b.path() / "TALVOQ1.1");
     EXPECT_EQ(quiz_reason(b.path()), c.quiz);
     EXPECT_EQ(shuffle_reason(b), c.shuffle);
-    const auto found = bankcheck::check_bank(b.path());
+    const auto found = bankcheck_test::plain_check(b.path());
     EXPECT_NE(std::find(found.errors.begin(), found.errors.end(), c.bankcheck), found.errors.end())
         << ::testing::PrintToString(found.errors);
   }

@@ -20,6 +20,9 @@ void prepare_prompt(quiz_state& s);
 void generate_statements(quiz_state& s);
 // Every offered template of a "PERMUTE" question has its "<", ">" and a "?" between them.
 bool templates_sound(quiz_state& s);
+// What the "?" of a "PERMUTE" template can be replaced by: the true filler first, then every
+// false alternative the pick can draw ("#" as itself).
+std::vector<std::string> template_fillers(std::string_view field);
 // One comma-terminated alternative of a list, or a wrong number near true_value for "#".
 std::string pick_alternative(quiz_state& s, std::string_view list, std::string_view true_value);
 // The alternatives of a "!" choice that would be listed: its comma-terminated pieces (the whole

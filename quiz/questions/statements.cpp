@@ -246,4 +246,11 @@ std::string pick_shown_alternative(quiz_state& s, std::string_view list,
   return resolve_number_mark(s, std::string(pieces[j]), true_value);
 }
 
+std::vector<std::string> template_fillers(std::string_view field) {
+  const auto parts = split_template(field);
+  std::vector<std::string> out{parts.true_filler};
+  for (const auto piece : list_pieces(parts.false_list)) out.emplace_back(piece);
+  return out;
+}
+
 }  // namespace quiz

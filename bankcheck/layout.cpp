@@ -1,0 +1,194 @@
+#include "bankcheck/layout.hpp"
+
+#include <vector>
+
+#include "bank/escape.hpp"
+#include "bank/question_file.hpp"
+#include "console/cp437.hpp"
+#include "console/item_reader.hpp"
+
+namespace bankcheck {
+
+namespace {
+
+std::string hex4(char32_t cp) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out = "U+";
+  for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) out += digits[(cp >> shift) & 15];
+  return out;
+}
+
+// A UTF-8 multi-byte character at text[i]: its length and code point, or 0.
+std::size_t utf8_at(const std::string& text, std::size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  std::size_t len = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > text.size()) return 0;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  // Overlong forms and surrogates are no characters.
+  if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF))
+    return 0;
+  return len;
+}
+
+// Bytes the console acts on instead of drawing them; a CR LF pair inside a quoted item is
+// checked on its own below.
+bool console_control(unsigned char b) {
+  return (b >= 7 && b <= 12) || b == 21 || (b >= 28 && b <= 31);
+}
+
+// A type the quiz or the shuffler knows, drop mark aside: where a record starts.
+bool starts_a_record(std::string_view item) {
+  if (item.starts_with("*")) item.remove_prefix(1);
+  return item.starts_with("T/F") || item.starts_with("mc") || item == "MATCHING" ||
+         item == "HANGMAN" || item == "LIST" || item == "#" || item == "NUMBER" || item == "PAGE";
+}
+
+struct read_item {
+  std::string text;
+  item_place at;
+};
+
+}  // namespace
+
+void check_item_bytes(bank_view& b, const std::string& name, int slot, int item,
+                      const std::string& what, const std::string& text) {
+  const auto say = [&](severity level, const std::string& reason) {
+    b.add_placed_at(level, name, slot, what + reason, item);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(text[i]);
+    if (ch == '\r' || (ch == '\n' && i > 0 && text[i - 1] == '\r')) {
+      say(severity::error,
+          " holds a line end inside its quotes, which the screen acts on: the question's rows are "
+          "misdrawn; keep the item on one line");
+      return;
+    }
+    if (console_control(ch)) {
+      say(severity::warning, " holds byte " + std::to_string(ch) +
+                                 ", which the screen acts on instead of showing; remove it");
+      return;
+    }
+    if (ch < 128) continue;
+    char32_t cp = 0;
+    if (const auto len = utf8_at(text, i, cp)) {
+      const std::string bytes = bank::escaped(text.substr(i, len));
+      const auto byte = console::cp437_from_unicode(cp);
+      say(severity::error,
+          " holds the UTF-8 character " + hex4(cp) + " (bytes " + bytes +
+              "), which the quiz shows as " + std::to_string(len) + " other characters; " +
+              (byte ? "write it as byte " + std::to_string(*byte) + " (" +
+                          bank::escaped(std::string(1, static_cast<char>(*byte))) +
+                          "), its code page 437 form"
+                    : std::string("code page 437 has no such character; spell it in ASCII")));
+      return;
+    }
+    say(severity::warning,
+        " holds byte " + std::to_string(ch) + " (" + bank::escaped(text.substr(i, 1)) +
+            "), shown as the code page 437 character " + hex4(console::cp437_glyph(ch)) +
+            "; if it was written in another encoding, use the code page 437 byte");
+    return;
+  }
+}
+
+void check_layout(bank_view& b, const std::string& name, const std::string& bytes) {
+  file_layout& layout = b.layouts[name];
+  if (bytes.starts_with("\xef\xbb\xbf")) {
+    b.add_placed({severity::error, name, 0, 0, 1, 1,
+                  "the file starts with a UTF-8 byte-order mark (bytes \\xef\\xbb\\xbf), which "
+                  "the programs read as part of the first type; save the file without it"});
+    layout.broken_from = 1;
+    return;
+  }
+  // A line end of byte 10 alone: an unquoted item runs on into the next line, so every
+  // record after it is misread.
+  {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\x1a') break;
+      if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
+      if (bytes.find_first_not_of(" \t\r\n", i) == std::string::npos) break;
+      int line = 1;
+      for (std::size_t k = 0; k < i; ++k) line += bytes[k] == '\n';
+      b.add_placed({severity::error, name, 0, 0, line, 1,
+                    "the line ends are byte 10 alone (Unix style) where the programs read "
+                    "CR LF (bytes 13 and 10): unquoted items run on into the next line; save "
+                    "the file with CR LF line ends"});
+      layout.broken_from = 1;
+      return;
+    }
+  }
+  console::item_reader in(bytes);
+  std::vector<read_item> items;
+  // Ten records and the marker, with room to find where a shifted record ends.
+  while (!in.only_blanks_left() && items.size() < 200) {
+    std::string text = in.read_item();
+    const auto p = in.place_of(in.item_start());
+    items.push_back({std::move(text), {p.line, p.column}});
+  }
+  layout.end = items.empty() ? item_place{1, 1} : items.back().at;
+  // The marker ends the records wherever it stands; what follows it is the reader's finding.
+  const auto is_marker = [&](std::size_t j) { return items[j].text == "EOF"; };
+  const auto record_start = [&](std::size_t j) {
+    return j < items.size() && (starts_a_record(items[j].text) || is_marker(j));
+  };
+  std::size_t i = 0;
+  for (int slot = 1; slot <= bank::slots_per_file && i < items.size() && !is_marker(i); ++slot) {
+    std::size_t next = i + 9;
+    if (!record_start(next) && next < items.size()) {
+      // The record does not end where nine items end: the next type shows where it does.
+      std::size_t found = 0;
+      for (std::size_t j = i + 1; j < items.size() && j <= i + 18 && found == 0; ++j)
+        if (j != i + 9 && record_start(j)) found = j;
+      if (found != 0) {
+        const auto count = found - i;
+        // On a file laid out an item a line, the extra item stands on its neighbour's line.
+        item_place at = items[i].at;
+        for (std::size_t m = i + 1; m < found; ++m)
+          if (items[m].at.line == items[m - 1].at.line &&
+              items[i].at.line != items[found - 1].at.line) {
+            at = items[m].at;
+            break;
+          }
+        b.add_placed({severity::error, name, slot, 0, at.line, at.column,
+                      std::to_string(count) + " items where a record has 9: " +
+                          (count > 9 ? "an unquoted comma?" : "an item missing?")});
+        if (layout.broken_from == 0) layout.broken_from = slot;
+        next = found;
+      }
+    }
+    for (std::size_t k = 0; k < 9 && i + k < items.size(); ++k)
+      layout.places[static_cast<std::size_t>(slot)][k] = items[i + k].at;
+    const auto item_text = [&](std::size_t k) -> const std::string& {
+      static const std::string none;
+      return i + k < next && i + k < items.size() ? items[i + k].text : none;
+    };
+    // Only the questions are checked item by item: an empty slot's filler is never shown.
+    if (!bank::quiz_empty_slot(item_text(1))) {
+      check_item_bytes(b, name, slot, type_item, "the type", item_text(0));
+      check_item_bytes(b, name, slot, text_item, "the question text", item_text(1));
+      for (std::size_t c = 1; c <= 6; ++c)
+        check_item_bytes(b, name, slot, choice_item(c), "choice " + std::to_string(c),
+                         item_text(1 + c));
+      check_item_bytes(b, name, slot, answer_item, "the answer", item_text(8));
+    }
+    i = next;
+  }
+}
+
+}  // namespace bankcheck

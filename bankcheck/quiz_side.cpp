@@ -1,0 +1,434 @@
+#include "bankcheck/quiz_side.hpp"
+
+#include <cctype>
+#include <functional>
+#include <set>
+
+#include "bank/bank.hpp"
+#include "bank/escape.hpp"
+#include "bankcheck/draws.hpp"
+#include "bankcheck/program_message.hpp"
+#include "console/error.hpp"
+#include "console/scripted_console.hpp"
+#include "quiz/operations.hpp"
+#include "quiz/questions/choice.hpp"
+#include "shuffle/journal.hpp"
+
+namespace bankcheck {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string index_name = bank::index_file_name(bank_name);
+
+struct asked {
+  std::string failure;  // why the question never came to its end
+  std::set<quiz::step> steps;
+  std::string screen;
+  int passage_lines = 0;
+  bank::question_record slot;  // as the question left it: the answer names the shown choice
+};
+
+using key_script = std::function<void(console::scripted_console&, const bank::question_record&)>;
+
+bool typed_kind(const std::string& type) {
+  return type == "PAGE" || type == "LIST";
+}
+
+// The waits that close a question.
+void closing_keys(console::scripted_console& con) {
+  for (int k = 0; k < 3; ++k) con.key(" ");
+}
+
+// Keys that end every kind of question: each digit in turn, T and F, or giving up the blank.
+void every_key(console::scripted_console& con, const bank::question_record& q) {
+  const std::string& type = q.slot_type;
+  if (type.starts_with("T/F")) {
+    con.key("T");
+    con.key("F");
+  } else if (typed_kind(type)) {
+    con.key("\r");
+    con.line("give up");
+  } else if (type.starts_with("mc")) {
+    if (!type.ends_with("ON")) con.line("");
+    for (int k = 1; k <= 6; ++k) con.key(std::to_string(k));
+  }
+  closing_keys(con);
+}
+
+// Asks one question through the quiz's own steps, with the keys of the script and a few more
+// for the waits that close a question.
+asked ask(const fs::path& folder, const std::string& name, const std::string& title, int slot,
+          std::uint32_t seed, const key_script& script) {
+  asked a;
+  console::scripted_console con;
+  seeded_draws rng(seed);
+  quiz::quiz_state s(con, rng, folder);
+  try {
+    con.function_key_line_off();
+    quiz::build_file_table(s);
+    s.menu_choice = "4";
+    quiz::start_quiz(s);
+    s.question_number = 1;
+    s.question_file_name = name;
+    s.topic_title = title;
+    s.question_slot = slot;
+    rng.accept_next_file(true);
+    const bool accepted = quiz::load_question_file(s);
+    rng.accept_next_file(false);
+    if (!accepted) {
+      a.failure = "the file was not accepted";
+      return a;
+    }
+    script(con, s.slot());
+    const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
+      a.steps.insert(st);
+      return st == quiz::step::check_quiz_length || !quiz::within_question(st);
+    });
+    if (at == quiz::step::error_exit)
+      a.failure = "the quiz ends in its error exit: " + s.error_reason;
+    else if (at != quiz::step::check_quiz_length)
+      a.failure = "the question leaves for another screen";
+  } catch (const console::script_exhausted&) {
+    a.failure = typed_kind(s.slot().slot_type)
+                    ? "the question does not end when the blank is given up"
+                    : "the question does not end when every choice has been tried";
+  } catch (const seeded_draws::draws_exhausted&) {
+    a.failure = "the question never ends: the quiz keeps drawing (no place for a blank?)";
+  } catch (const console::program_error& e) {
+    a.failure = std::string("the quiz ends in its error exit: ") + e.what();
+  }
+  a.screen = con.text_dump();
+  a.passage_lines = s.passage_line_count;
+  a.slot = s.slot();
+  return a;
+}
+
+std::string after(const std::string& screen, const std::string& marker) {
+  const auto at = screen.find(marker);
+  if (at == std::string::npos) return {};
+  const auto end = screen.find('\n', at);
+  return screen.substr(at + marker.size(),
+                       end == std::string::npos ? end : end - at - marker.size());
+}
+
+// The checks the quiz's own screens make of one question.
+void check_asked(bank_view& b, const std::string& name, const std::string& title, int slot,
+                 const bank::question_record& loaded) {
+  const bool typed = typed_kind(loaded.slot_type);
+  // The same draws for the same question on every machine, so a report never changes by itself.
+  std::uint32_t seed = 2166136261u;
+  for (const char ch : name) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
+  seed += 7919u * static_cast<std::uint32_t>(slot);
+  asked a;
+  // A passage is shown without a blank on some draws: the draws are tried until one asks it.
+  for (int tries = 0; tries < (typed ? 30 : 1); ++tries, ++seed) {
+    a = ask(b.folder, name, title, slot, seed, every_key);
+    if (!a.failure.empty() || !a.steps.contains(quiz::step::end_of_unasked_question)) break;
+  }
+  const auto say = [&](const std::string& reason) { b.error(name, slot, reason); };
+  if (!a.failure.empty()) return say(a.failure);
+  const std::string damaged = ">Damaged record ";
+  if (a.screen.find(damaged) != std::string::npos) {
+    const std::string rest = after(a.screen, damaged);
+    const auto colon = rest.find(": ");
+    return say(
+        "the quiz refuses it as a damaged record: " +
+        bank::trim_trailing_blanks(colon == std::string::npos ? rest : rest.substr(colon + 2)));
+  }
+  if (a.screen.find(">LIST FIELD IS TOO SHORT.") != std::string::npos)
+    return say("a list needs at least three items; the quiz skips this one");
+  if (a.screen.find(">THIS PASSAGE HAS NO PLACE FOR A BLANK") != std::string::npos)
+    return say("the passage has no place for a blank; the quiz skips it");
+  if (a.steps.contains(quiz::step::end_uncounted))
+    return say("the type \"" + loaded.slot_type + "\" is no question kind the quiz can ask");
+  if (a.steps.contains(quiz::step::end_of_unasked_question) && !typed)
+    return say("the type \"" + loaded.slot_type + "\" is counted but never asked");
+  // The note on a cut passage stands below it until the first attempt: it is looked for on the
+  // screen as the question first waits for the typed answer.
+  const auto cut_note = [&] {
+    const asked first =
+        ask(b.folder, name, title, slot, seed, [](auto& con, const auto&) { con.key("\r"); });
+    return first.screen.find("LONGER THAN 16 LINES") != std::string::npos;
+  };
+  if (typed && (a.passage_lines > 16 || cut_note()))
+    b.warning(name, slot,
+              "the " + std::string(loaded.slot_type == "LIST" ? "list" : "passage") +
+                  " is longer than the 16 lines the screen shows; shorten it");
+  // The whole question stays on one screen when answered right at once, the way a student who
+  // knows it sees it: a passage keeps its heading on row 1, any other question its header line.
+  asked right = a;
+  if (!typed && loaded.slot_type.starts_with("mc")) {
+    std::string typed_text;
+    if (!loaded.slot_type.ends_with("ON")) {
+      // Generated statements are known only once shown; other choices are typed as shown.
+      const auto& source = a.slot;
+      const auto d =
+          static_cast<std::size_t>(console::to_int(console::number_value(source.slot_answer)));
+      typed_text = d >= 1 && d <= 6 ? source.slot_choice[d] : "";
+    }
+    const std::string key = a.slot.slot_answer;
+    right = ask(b.folder, name, title, slot, seed, [&](auto& con, const auto& q) {
+      if (q.slot_type.ends_with("ON"))
+        con.key(key);
+      else
+        con.line(typed_text);
+      closing_keys(con);
+    });
+  } else if (loaded.slot_type.starts_with("T/F")) {
+    right = ask(b.folder, name, title, slot, seed, [](auto& con, const auto& q) {
+      con.key(q.slot_answer == "1" ? "T" : "F");
+      closing_keys(con);
+    });
+  }
+  const std::string first_row = right.screen.substr(0, right.screen.find('\n'));
+  const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
+                    right.screen.find("\n>Question  1 ") != std::string::npos;
+  if (!fits && right.failure.empty() && right.steps.contains(quiz::step::end_of_question))
+    b.warning(name, slot,
+              "the question does not stay on one 80x25 screen to its last line; shorten its "
+              "texts");
+  if (right.screen.find("since .") != std::string::npos)
+    b.warning(name, slot,
+              "the explanation after the answer reads \"since .\": its choice fields 5 and 6 are "
+              "offered choices or empty; offer fewer choices or fill them");
+  if (loaded.slot_text.ends_with("?") && right.screen.find("??") != std::string::npos)
+    b.warning(name, slot,
+              "the question text ends in \"?\", and the quiz adds its own: the screen shows "
+              "\"??\"; drop it",
+              text_item);
+}
+
+// A right answer a student types on the first attempt must be one the quiz can match.
+void check_typed_answer(bank_view& b, const std::string& name, int slot,
+                        const bank::question_record& q) {
+  if (!q.slot_type.starts_with("mc") || q.slot_type.ends_with("ON")) return;
+  if (q.slot_answer.size() != 1 || q.slot_answer[0] < '1' || q.slot_answer[0] > '6') return;
+  if (q.slot_text == "PERMUTE") return;
+  const std::size_t d = static_cast<std::size_t>(q.slot_answer[0] - '0');
+  const std::string& field = q.slot_choice[d];
+  const int item = choice_item(d);
+  // A "!" answer is matched alternative by alternative.
+  std::vector<std::string> answers;
+  if (field.starts_with("!")) {
+    for (const auto alt : quiz::shown_alternatives(std::string_view(field).substr(1)))
+      if (alt != "#") answers.emplace_back(alt);
+  } else {
+    answers.push_back(field);
+  }
+  for (const auto& right : answers) {
+    if (right.find('\t') != std::string::npos)
+      return b.error(name, slot,
+                     "the right answer \"" + right +
+                         "\" holds a tab, which a student cannot type; use a blank",
+                     item);
+    if (right.ends_with(".") && !right.ends_with("..."))
+      return b.error(name, slot,
+                     "the right answer \"" + right +
+                         "\" ends in a full stop: a student who types it without is marked "
+                         "wrong, and shuffle strips the stop; drop it",
+                     item);
+    // A number with its unit ("260 nm") is typed as the number alone by most students.
+    bool unit = false;
+    for (std::size_t i = 0; i + 2 < right.size(); ++i)
+      unit |= right[i] >= '0' && right[i] <= '9' && right[i + 1] == ' ' &&
+              std::isalpha(static_cast<unsigned char>(right[i + 2]));
+    if (right.size() > 30 || unit)
+      return b.warning(name, slot,
+                       "the answer \"" + right +
+                           "\" must be typed exactly on the first attempt; use the type \"" +
+                           q.slot_type + "ON\" or a shorter answer",
+                       item);
+  }
+}
+
+// What the quiz's wrapped print does to the texts of a record, by running it.
+void check_shown_texts(bank_view& b, const std::string& name, int slot,
+                       const bank::question_record& q) {
+  console::scripted_console con;
+  first_draw rng(0);
+  quiz::quiz_state s(con, rng, b.folder);
+  const bool choice_kind = q.slot_type.starts_with("mc");
+  const int offered =
+      choice_kind ? console::to_int(console::number_value(q.slot_type.substr(3, 1))) : 0;
+  // A text that starts with "[" and no column gets its first three bytes cut off.
+  const auto prefix = [&](const std::string& text, const std::string& what, int item) {
+    if (text.starts_with("[") &&
+        !(text.size() >= 3 && std::isdigit(static_cast<unsigned char>(text[1])) &&
+          std::isdigit(static_cast<unsigned char>(text[2]))))
+      b.error(name, slot,
+              what +
+                  " starts with \"[\", which the quiz takes for a column prefix: it cuts off "
+                  "the \"[\" and the two bytes after it; start it otherwise",
+              item);
+  };
+  prefix(q.slot_text, "the question text", text_item);
+  for (std::size_t c = 1; c <= 6; ++c) {
+    const std::string& text = q.slot_choice[c];
+    if (quiz::absent_choice(text)) continue;
+    prefix(text, "choice " + std::to_string(c), choice_item(c));
+    if (!choice_kind || static_cast<int>(c) > offered || q.slot_text == "PERMUTE") continue;
+    // An offered choice is printed as the quiz prints it; a wrapped one breaks the rows.
+    std::vector<std::string> shown;
+    if (text.starts_with("!"))
+      for (const auto alt : quiz::shown_alternatives(std::string_view(text).substr(1)))
+        shown.emplace_back(alt);
+    else
+      shown.push_back(text);
+    for (const auto& t : shown) {
+      s.wrapped_line_count = 0;
+      s.wrap_text = "[09" + t;
+      quiz::print_wrapped(s);
+      if (s.wrapped_line_count > 0) {
+        b.warning(name, slot,
+                  "choice " + std::to_string(c) + " (" + std::to_string(t.size()) +
+                      " bytes) wraps onto a second row; an offered choice fits in 65 bytes",
+                  choice_item(c));
+        break;
+      }
+    }
+  }
+  // A "PERMUTE" template whose false list holds an empty alternative shows a statement with
+  // nothing in its blank.
+  if (choice_kind && q.slot_text == "PERMUTE")
+    for (std::size_t c = 1; c <= 6 && static_cast<int>(c) <= offered; ++c) {
+      const auto fillers = quiz::template_fillers(q.slot_choice[c]);
+      for (std::size_t f = 1; f < fillers.size(); ++f)
+        if (fillers[f].empty()) {
+          b.error(name, slot,
+                  "the template in choice " + std::to_string(c) +
+                      " has an empty false filler: a statement is shown with nothing in its "
+                      "blank; remove the empty one between its commas",
+                  choice_item(c));
+          break;
+        }
+    }
+}
+
+// A question text whose second byte is ":" loses its start to a label.
+void check_label(bank_view& b, const std::string& name, int slot,
+                 const bank::question_record& loaded) {
+  if (loaded.slot_text.size() < 2 || loaded.slot_text[1] != ':') return;
+  console::scripted_console con;
+  first_draw rng(0);
+  quiz::quiz_state label(con, rng, b.folder);
+  label.question_set[1] = loaded;
+  label.question_slot = 1;
+  label.question_file_name = name;
+  try {
+    quiz::strip_question_label(label);
+  } catch (const console::program_error& e) {
+    b.error(name, slot, std::string("the quiz ends in its error exit: ") + e.what(), text_item);
+    return;
+  }
+  // A label names a question file: a letter, ":" and the bank's name and "Q", then digits.
+  const std::string& cut = label.question_file_name;
+  const std::string lead = bank_name + "Q";
+  const bool a_label = cut.size() > 2 + lead.size() && cut.compare(2, lead.size(), lead) == 0 &&
+                       std::isdigit(static_cast<unsigned char>(cut[2 + lead.size()]));
+  if (!a_label)
+    b.error(name, slot,
+            "the question text has \":\" as its second byte, so the quiz cuts off \"" +
+                cut.substr(0, std::min<std::size_t>(cut.size(), 20)) +
+                "\" and more as a label; reword its start",
+            text_item);
+}
+
+}  // namespace
+
+std::vector<quiz_file> quiz_files(bank_view& b, const std::string& index_bytes, int topics) {
+  std::vector<quiz_file> out;
+  console::scripted_console con;
+  first_draw rng(0);
+  quiz::quiz_state s(con, rng, b.folder);
+  try {
+    quiz::build_file_table(s);
+    if (s.question_file_names[1].empty())
+      b.error(index_name, 0, "the quiz shows DATA FILES NOT PRESENT: " + s.no_files_reason);
+    for (int f = 1; f <= s.question_file_count; ++f)
+      out.push_back({s.question_file_names[static_cast<std::size_t>(f)],
+                     s.question_file_titles[static_cast<std::size_t>(f)]});
+    return out;
+  } catch (const console::program_error& e) {
+    b.error(index_name, 0, split_message(index_name, e.what()).reason);
+  }
+  for (int k = 1; k <= topics; ++k) {
+    const auto rec = bank::record_at(index_bytes, static_cast<std::size_t>(k) + 1);
+    if (!rec) break;
+    const int count = bank::file_count_of(rec->count).value_or(1);
+    for (int p = 1; p <= count; ++p)
+      out.push_back({bank::question_file_name(bank_name, std::to_string(k), shuffler::part_text(p)),
+                     bank::trim_trailing_blanks(rec->title)});
+  }
+  return out;
+}
+
+void check_quiz(bank_view& b, const std::vector<quiz_file>& files) {
+  for (const auto& [name, title] : files) {
+    if (b.unreadable.contains(name)) continue;
+    console::scripted_console load_con;
+    first_draw accept(0);  // a short file is accepted at the first pick
+    quiz::quiz_state q(load_con, accept, b.folder);
+    q.menu_choice = "4";
+    q.question_file_name = name;
+    quiz::clear_question_set(q);
+    try {
+      quiz::load_question_file(q);
+    } catch (const console::program_error& e) {
+      const auto m = split_message(name, e.what());
+      b.error(name, m.slot, m.reason);
+      continue;
+    }
+    for (int slot = 1; slot <= q.loaded_question_count; ++slot) {
+      const auto loaded = q.question_set[static_cast<std::size_t>(slot)];
+      if (loaded.slot_text.empty()) continue;  // never asked: said with the file's reading
+      check_label(b, name, slot, loaded);
+      check_typed_answer(b, name, slot, loaded);
+      check_shown_texts(b, name, slot, loaded);
+      check_asked(b, name, title, slot, loaded);
+    }
+  }
+}
+
+void check_menu_letters(bank_view& b, const std::string& index_bytes, int topics) {
+  console::scripted_console con;
+  first_draw rng(0);
+  quiz::quiz_state s(con, rng, b.folder);
+  try {
+    quiz::build_file_table(s);
+  } catch (const console::program_error&) {
+    return;  // reported by the file checks
+  }
+  const int files = s.question_file_count;
+  if (files == 0 || files >= quiz::max_files) return;
+  // An entry whose title starts with no letter: it is drawn only when a letter falls back to
+  // the whole bank.
+  s.question_file_titles[static_cast<std::size_t>(files + 1)] = "";
+  s.question_file_count = files + 1;
+  std::set<std::string> titles_drawn;
+  for (const char letter : quiz::menu_letters) {
+    s.menu_choice = std::string(1, letter);
+    quiz::start_quiz(s);
+    if (static_cast<int>(s.quiz_files.size()) == files + 1) {
+      b.warning(index_name, 0,
+                "no topic title starts with the menu letter " + std::string(1, letter) +
+                    "; its subject quiz draws from the whole bank");
+      continue;
+    }
+    for (const int k : s.quiz_files)
+      titles_drawn.insert(s.question_file_titles[static_cast<std::size_t>(k)]);
+  }
+  for (int k = 1; k <= topics; ++k) {
+    const auto rec = bank::record_at(index_bytes, static_cast<std::size_t>(k) + 1);
+    if (!rec) break;
+    const std::string title = bank::trim_trailing_blanks(rec->title);
+    if (!titles_drawn.contains(title))
+      b.add_placed({severity::warning, index_name, 0, k + 1, 1, k * 64 + 1,
+                    "the title \"" + title + "\" starts with no menu letter (" +
+                        std::string(quiz::menu_letters) +
+                        "); its questions come only in random quizzes"});
+  }
+}
+
+}  // namespace bankcheck

@@ -180,19 +180,19 @@ int import_file(const arguments& a, std::ostream& err) {
   int check_errors = 0;
   // The index's own findings (menu letters without a topic and the like) are the bank's, not
   // this import's.
-  const auto concerns_topic = [&](const std::string& line) {
+  const auto concerns_topic = [&](const bankcheck::finding& found) {
     for (const auto& name : w.names)
-      if (line.find(name + " ") != std::string::npos || line.find(name + ":") != std::string::npos)
-        return true;
+      if (found.file == name) return true;
     return false;
   };
   for (const auto& e : f.errors)
     if (concerns_topic(e)) {
-      err << "bankcheck: error: " << bank::escaped(e) << "\n";
+      err << "bankcheck: error: " << bank::escaped(bankcheck::plain_line(e)) << "\n";
       ++check_errors;
     }
-  for (const auto& wline : f.warnings)
-    if (concerns_topic(wline)) err << "bankcheck: warning: " << bank::escaped(wline) << "\n";
+  for (const auto& wf : f.warnings)
+    if (concerns_topic(wf))
+      err << "bankcheck: warning: " << bank::escaped(bankcheck::plain_line(wf)) << "\n";
   return check_errors > 0 ? 1 : 0;
 }
 

@@ -180,6 +180,19 @@ unsigned disk_files::check_writable(const fs::path& path) {
   return check_file_writable(path);
 }
 
+std::optional<file_identity> disk_files::identify(const fs::path& path) {
+  return identify_file(path);
+}
+
+bool disk_files::exchange(const fs::path& a, const fs::path& b) {
+  return exchange_files(a, b);
+}
+
+void disk_files::write_owned(const fs::path& path, std::string_view bytes,
+                             const file_owner& owner) {
+  write_file_synced(path, bytes, owner);
+}
+
 std::string find_name(bank_files& files, const fs::path& folder, std::string_view name) {
   check_file_name(name);
   if (files.exists(folder / std::string(name))) return std::string(name);

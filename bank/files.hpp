@@ -5,6 +5,7 @@
 // can make any single operation fail, or stop the run right after it as a kill would.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,16 @@ class bank_files {
                                unsigned mode) = 0;
   // Raises program_error unless the file opens for writing; returns its permission bits.
   virtual unsigned check_writable(const std::filesystem::path& path) = 0;
+  // What the entry holds now; nothing when there is no entry of that name.
+  virtual std::optional<file_identity> identify(const std::filesystem::path& path) = 0;
+  // Swaps two entries in one step; false when the file system cannot, nothing then changed.
+  virtual bool exchange(const std::filesystem::path& a, const std::filesystem::path& b) = 0;
+  // As write, the file getting this owner, group and permission bits. A layer that cannot give
+  // files owners keeps the bits alone.
+  virtual void write_owned(const std::filesystem::path& path, std::string_view bytes,
+                           const file_owner& owner) {
+    write_with_mode(path, bytes, owner.mode);
+  }
 };
 
 // The disk, through the durable operations.
@@ -100,6 +111,10 @@ class disk_files : public bank_files {
   void write_with_mode(const std::filesystem::path& path, std::string_view bytes,
                        unsigned mode) override;
   unsigned check_writable(const std::filesystem::path& path) override;
+  std::optional<file_identity> identify(const std::filesystem::path& path) override;
+  bool exchange(const std::filesystem::path& a, const std::filesystem::path& b) override;
+  void write_owned(const std::filesystem::path& path, std::string_view bytes,
+                   const file_owner& owner) override;
 
  private:
   folder_lock lock_;

@@ -89,6 +89,25 @@ class memory_files final : public shuffler::bank_files {
       throw console::program_error(path.filename().string() + ": the file is missing");
     return 0644;
   }
+  // A file is told by its bytes here: memory keeps no other identity.
+  std::optional<bank::file_identity> identify(const fs::path& path) override {
+    const auto it = files.find(name_of(path));
+    if (it == files.end()) return std::nullopt;
+    bank::file_identity id;
+    id.regular = true;
+    id.inode = shuffler::content_hash(it->second);
+    id.size = it->second.size();
+    id.mode = 0644;
+    return id;
+  }
+  bool exchange(const fs::path& a, const fs::path& b) override {
+    const auto x = files.find(name_of(a));
+    const auto y = files.find(name_of(b));
+    if (x == files.end() || y == files.end())
+      throw console::program_error(b.filename().string() + ": missing");
+    std::swap(x->second, y->second);
+    return true;
+  }
 
  private:
   static std::string name_of(const fs::path& path) {

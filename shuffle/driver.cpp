@@ -135,7 +135,8 @@ step take_topic_record(shuffle_state& s) {
   s.topic_number_text = bank::trim_trailing_blanks(s.topic_record.number);
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
   s.topic_file_names.clear();
-  s.topic_file_modes.clear();
+  s.topic_file_ids.clear();
+  s.topic_file_hashes.clear();
   s.part_number_text = "1";
   if (s.file_count_text != "1") s.run_mode = run_mode_kind::shuffle;
   return step::read_question_file;
@@ -146,7 +147,12 @@ step read_question_file(shuffle_state& s) {
   clear_slots(s);
   const std::string found = find_name(s.files, s.bank_folder, name);
   const std::string bytes = s.files.read(s.bank_folder / found);
+  // Taken after the read: a file replaced in between shows as changed when it is checked.
+  const auto seen = s.files.identify(s.bank_folder / found);
+  if (!seen) throw console::program_error(name + ": the file is missing");
   s.topic_file_names.push_back(found);
+  s.topic_file_ids.push_back(*seen);
+  s.topic_file_hashes.push_back(content_hash(bytes));
 
   s.con.print_text("\r");
   s.con.print_text(name);

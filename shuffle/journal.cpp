@@ -1,5 +1,6 @@
 #include "shuffle/journal.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -36,6 +37,12 @@ bool parse_unsigned(std::string_view s, T& out, int base = 10) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+bool parse_signed(std::string_view s, std::int64_t& out) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
 std::vector<std::string_view> words(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
@@ -48,8 +55,22 @@ std::vector<std::string_view> words(std::string_view line) {
   return out;
 }
 
-std::string header_line(std::string_view bank_name) {
-  return std::string(bank_name) + " shuffle journal 1";
+// The first form records nothing of the old files; a run of an older shuffle may have left one.
+std::string header_line(std::string_view bank_name, int form = 2) {
+  return std::string(bank_name) + " shuffle journal " + std::to_string(form);
+}
+
+std::string old_words(const old_file& o) {
+  return " " + std::to_string(o.device) + " " + std::to_string(o.inode) + " " +
+         std::to_string(o.size) + " " + std::to_string(o.modified_ns) + " " + hex(o.hash);
+}
+
+bool parse_old(const std::vector<std::string_view>& w, std::size_t from, old_file& o) {
+  o.known = true;
+  return w.size() == from + 5 && parse_unsigned(w[from], o.device) &&
+         parse_unsigned(w[from + 1], o.inode) && parse_unsigned(w[from + 2], o.size) &&
+         parse_signed(w[from + 3], o.modified_ns) && w[from + 4].size() == 16 &&
+         parse_unsigned(w[from + 4], o.hash, 16);
 }
 
 }  // namespace
@@ -86,6 +107,10 @@ std::string part_text(int part) {
   return std::to_string(part);
 }
 
+old_file old_file_of(const bank::file_identity& id, std::uint64_t hash) {
+  return {true, id.device, id.inode, id.size, id.modified_ns, hash};
+}
+
 std::uint64_t content_hash(std::string_view bytes) {
   // FNV-1a: enough to tell a finished file from an unfinished or different one.
   std::uint64_t h = 14695981039346656037ull;
@@ -101,16 +126,22 @@ std::string journal_text(std::string_view bank_name, const rewrite_journal& j) {
   body += "topic " + j.topic + "\n";
   body += "old " + std::to_string(j.old_count) + "\n";
   for (const auto& f : j.files)
-    body += "file " + f.name + " " + std::to_string(f.size) + " " + hex(f.hash) + "\n";
-  for (const auto& s : j.surplus) body += "erase " + s + "\n";
+    body += "file " + f.name + " " + std::to_string(f.size) + " " + hex(f.hash) + old_words(f.old) +
+            "\n";
+  for (const auto& s : j.surplus) body += "erase " + s.name + old_words(s.old) + "\n";
   // The closing line proves the journal whole: a torn journal never passes for a finished one.
   return body + "end " + hex(content_hash(body)) + "\n";
 }
 
 rewrite_journal parse_journal(std::string_view bank_name, std::string_view text) {
   const std::string who = journal_name(bank_name);
+  // Nothing has been touched when a journal is refused; without it the bank stays as it is.
   const auto damaged = [&](const std::string& why) {
-    return console::program_error(who + ": the journal of an interrupted rewrite " + why);
+    return console::program_error(
+        who + ": the journal of an interrupted rewrite " + why +
+        "; nothing was changed. If no shuffle was stopped on this bank, it is not shuffle's: "
+        "move " +
+        who + " out of the folder and run shuffle again");
   };
   const auto end_at = text.rfind("end ");
   if (end_at == std::string_view::npos || (end_at > 0 && text[end_at - 1] != '\n'))
@@ -130,7 +161,14 @@ rewrite_journal parse_journal(std::string_view bank_name, std::string_view text)
     if (at >= lines.size()) return {};
     return words(lines[at++]);
   };
-  if (lines.empty() || lines[at++] != header_line(bank_name)) throw damaged("is not one");
+  if (lines.empty()) throw damaged("is not one");
+  int form = 0;
+  if (lines[at] == header_line(bank_name, 1)) form = 1;
+  if (lines[at] == header_line(bank_name, 2)) form = 2;
+  if (form == 0) throw damaged("is not one");
+  ++at;
+  const std::size_t file_words = form == 1 ? 4 : 9;
+  const std::size_t erase_words = form == 1 ? 2 : 7;
   auto w = next();
   if (w.size() != 2 || w[0] != "topic" || !topic_text_form(w[1])) throw damaged("names no topic");
   j.topic = std::string(w[1]);
@@ -147,8 +185,9 @@ rewrite_journal parse_journal(std::string_view bank_name, std::string_view text)
     w = next();
     new_file f;
     f.name = std::string(w.size() > 1 ? w[1] : "");
-    if (w.size() != 4 || !own_file(f.name, static_cast<int>(j.files.size()) + 1) ||
-        !parse_unsigned(w[2], f.size) || w[3].size() != 16 || !parse_unsigned(w[3], f.hash, 16))
+    if (w.size() != file_words || !own_file(f.name, static_cast<int>(j.files.size()) + 1) ||
+        !parse_unsigned(w[2], f.size) || w[3].size() != 16 || !parse_unsigned(w[3], f.hash, 16) ||
+        (form == 2 && !parse_old(w, 4, f.old)))
       throw damaged("names a file that is not the topic's");
     j.files.push_back(std::move(f));
   }
@@ -156,9 +195,12 @@ rewrite_journal parse_journal(std::string_view bank_name, std::string_view text)
   if (new_count < 1 || new_count > j.old_count) throw damaged("names no new files");
   for (int part = j.old_count; part > new_count; --part) {
     w = next();
-    if (w.size() != 2 || w[0] != "erase" || !own_file(w[1], part))
+    surplus_file f;
+    if (w.size() != erase_words || w[0] != "erase" || !own_file(w[1], part) ||
+        (form == 2 && !parse_old(w, 2, f.old)))
       throw damaged("names a file to erase that is not the topic's");
-    j.surplus.emplace_back(w[1]);
+    f.name = std::string(w[1]);
+    j.surplus.push_back(std::move(f));
   }
   if (at != lines.size()) throw damaged("holds more than it should");
   return j;
@@ -172,36 +214,76 @@ void rewrite_commit::write_journal(const rewrite_journal& j) {
   files_.rename(temp, at(journal_name(bank_name_)));
 }
 
-void rewrite_commit::confirm(const std::filesystem::path& path, const new_file& f) {
-  const std::string bytes = files_.read(path);
-  if (bytes.size() != f.size || content_hash(bytes) != f.hash)
-    throw console::program_error(path.filename().string() +
-                                 ": not the file the interrupted rewrite wrote; the journal " +
-                                 journal_name(bank_name_) + " is kept");
-}
-
 std::filesystem::path rewrite_commit::temporary(const rewrite_journal& j, std::size_t i) const {
   return at(temporary_name(bank_name_, j.topic, static_cast<int>(i) + 1));
 }
 
-void rewrite_commit::install_files(const rewrite_journal& j) {
-  // The journal must be on the disk before the first old file is replaced.
-  files_.sync_folder(folder_);
-  // Every new file is confirmed before the first rename, so a file that is not what the journal
-  // says stops the rewrite with nothing moved.
-  std::vector<bool> waiting(j.files.size());
-  for (std::size_t i = 0; i < j.files.size(); ++i) {
-    waiting[i] = files_.exists(temporary(j, i));
-    confirm(waiting[i] ? temporary(j, i) : at(j.files[i].name), j.files[i]);
-  }
-  for (std::size_t i = 0; i < j.files.size(); ++i)
-    if (waiting[i]) files_.rename(temporary(j, i), at(j.files[i].name));
+bool rewrite_commit::is_new(const std::filesystem::path& path, const new_file& f) {
+  const std::string bytes = files_.read(path);
+  return bytes.size() == f.size && content_hash(bytes) == f.hash;
 }
 
-void rewrite_commit::install_written_files(const rewrite_journal& j) {
+bool rewrite_commit::unchanged(const std::filesystem::path& path, const old_file& old,
+                               bool same_device) {
+  if (!old.known) return true;  // nothing to compare with
+  const auto id = files_.identify(path);
+  if (!id || !id->regular || id->inode != old.inode || id->size != old.size ||
+      id->modified_ns != old.modified_ns || (same_device && id->device != old.device))
+    return false;
+  // An edit can keep the size and the time (a copy made with its time, two writes within one
+  // tick of a coarse clock): the bytes decide.
+  return content_hash(files_.read(path)) == old.hash;
+}
+
+std::optional<std::size_t> rewrite_commit::put_in_place(const rewrite_journal& j,
+                                                        const std::vector<std::size_t>& waiting,
+                                                        bool same_device) {
+  // Swapped in, each old file stays whole under the temporary name until it is checked, so a
+  // changed one can be put back exactly. A file system that cannot swap gets the checks of all
+  // the files first, then the renames, which leaves only the moment between the two open.
+  std::vector<std::size_t> swapped, renamed;
+  for (const auto i : waiting) {
+    const auto target = at(j.files[i].name);
+    if (renamed.empty() && files_.exists(target) && files_.exchange(temporary(j, i), target)) {
+      swapped.push_back(i);
+    } else {
+      renamed.push_back(i);
+    }
+  }
+  const auto undo = [&] {
+    for (auto i = swapped.rbegin(); i != swapped.rend(); ++i)
+      if (!files_.exchange(temporary(j, *i), at(j.files[*i].name)))
+        throw console::program_error(j.files[*i].name + ": cannot be put back");
+  };
+  for (const auto i : swapped) {
+    if (unchanged(temporary(j, i), j.files[i].old, same_device)) continue;
+    undo();
+    return i;
+  }
+  for (const auto i : renamed) {
+    const auto target = at(j.files[i].name);
+    if (!files_.exists(target) || unchanged(target, j.files[i].old, same_device)) continue;
+    undo();
+    return i;
+  }
+  for (const auto i : renamed) files_.rename(temporary(j, i), at(j.files[i].name));
+  return std::nullopt;
+}
+
+std::optional<std::string> rewrite_commit::install_written_files(const rewrite_journal& j) {
+  // The journal must be on the disk before the first old file is replaced.
   files_.sync_folder(folder_);
-  for (std::size_t i = 0; i < j.files.size(); ++i)
-    files_.rename(temporary(j, i), at(j.files[i].name));
+  std::vector<std::size_t> all;
+  for (std::size_t i = 0; i < j.files.size(); ++i) all.push_back(i);
+  if (const auto changed = put_in_place(j, all, true)) {
+    // Every old file is back: the journal that would replace them again goes.
+    close_journal();
+    return j.files[*changed].name;
+  }
+  // What the temporary names hold now are the old files, checked: their questions are in the
+  // new ones.
+  for (std::size_t i = 0; i < j.files.size(); ++i) files_.erase(temporary(j, i));
+  return std::nullopt;
 }
 
 bank::index_record rewrite_commit::correct_index(const rewrite_journal& j) {
@@ -234,8 +316,23 @@ bank::index_record rewrite_commit::correct_index(const rewrite_journal& j,
   return as_read;
 }
 
-void rewrite_commit::erase_surplus_file(const std::string& name) {
-  files_.erase(at(name));
+namespace {
+
+std::string surplus_changed(const std::string& name) {
+  return name +
+         ": changed since shuffle read it, so it is not erased; nothing more was changed. The "
+         "questions it held before are already in the topic's other files: move " +
+         name + " out of the folder, copy your edit back into the topic, and run shuffle again";
+}
+
+}  // namespace
+
+void rewrite_commit::erase_surplus_file(const surplus_file& f) {
+  const auto path = at(f.name);
+  // Already erased by the run that was stopped.
+  if (!files_.exists(path)) return;
+  if (!unchanged(path, f.old, false)) throw console::program_error(surplus_changed(f.name));
+  files_.erase(path);
 }
 
 void rewrite_commit::close_journal() {
@@ -244,18 +341,93 @@ void rewrite_commit::close_journal() {
   files_.erase(at(journal_name(bank_name_)));
 }
 
+rewrite_commit::file_state rewrite_commit::state_of(const rewrite_journal& j, std::size_t i) {
+  const new_file& f = j.files[i];
+  const auto temp = temporary(j, i);
+  const auto target = at(f.name);
+  const auto keep = "; the journal " + journal_name(bank_name_) + " is kept";
+  if (files_.exists(temp)) {
+    if (is_new(temp, f)) return file_state::waiting;
+    if (f.old.known && unchanged(temp, f.old, false)) return file_state::swapped;
+    throw console::program_error(temp.filename().string() +
+                                 ": not the file the interrupted rewrite wrote" + keep +
+                                 " and nothing was changed. If it is not shuffle's, move it out "
+                                 "of the folder and run shuffle again");
+  }
+  if (files_.exists(target) && is_new(target, f)) return file_state::in_place;
+  // Changed after it was put in place, or kept by the user in place of its new file.
+  if (f.old.known) return file_state::kept;
+  throw console::program_error(f.name + ": not the file the interrupted rewrite wrote" + keep);
+}
+
+void rewrite_commit::finish_or_undo(const rewrite_journal& j) {
+  // Every file is looked at before anything is changed.
+  std::vector<file_state> states;
+  for (std::size_t i = 0; i < j.files.size(); ++i) states.push_back(state_of(j, i));
+  const auto edited_after_stop = [&](std::size_t i) {
+    const std::string& name = j.files[i].name;
+    const std::string temp = temporary(j, i).filename().string();
+    return console::program_error(
+        name + ": changed after shuffle was stopped while rewriting topic " + j.topic +
+        "; nothing was changed. To keep your edit, remove " + temp +
+        " (the shuffled file waiting to replace it) and run shuffle again: topic " + j.topic +
+        " then goes back to its files as they were, with your edit");
+  };
+  for (std::size_t i = 0; i < j.files.size(); ++i) {
+    const auto target = at(j.files[i].name);
+    if (states[i] == file_state::waiting && files_.exists(target) &&
+        !unchanged(target, j.files[i].old, false))
+      throw edited_after_stop(i);
+  }
+  const auto count = [&](file_state st) { return std::count(states.begin(), states.end(), st); };
+  if (count(file_state::kept) > 0 && count(file_state::in_place) == 0) {
+    // A file kept in place of its new one while every old file is still there: the rewrite is
+    // given up and the topic goes back to what it was, so no question stands twice or nowhere.
+    for (std::size_t i = 0; i < j.files.size(); ++i) {
+      if (states[i] == file_state::swapped) files_.rename(temporary(j, i), at(j.files[i].name));
+      if (states[i] == file_state::waiting) files_.erase(temporary(j, i));
+    }
+    close_journal();
+    return;
+  }
+  for (const auto& s : j.surplus) {
+    const auto path = at(s.name);
+    if (files_.exists(path) && !unchanged(path, s.old, false))
+      throw console::program_error(surplus_changed(s.name));
+  }
+  std::vector<std::size_t> waiting;
+  for (std::size_t i = 0; i < j.files.size(); ++i)
+    if (states[i] == file_state::waiting) waiting.push_back(i);
+  // The journal must be on the disk before the first old file is replaced.
+  files_.sync_folder(folder_);
+  if (const auto changed = put_in_place(j, waiting, false)) throw edited_after_stop(*changed);
+  for (std::size_t i = 0; i < j.files.size(); ++i) files_.erase(temporary(j, i));
+  correct_index(j);
+  for (const auto& s : j.surplus) erase_surplus_file(s);
+  close_journal();
+}
+
 std::optional<std::string> rewrite_commit::recover() {
   const auto names = files_.names(folder_);
   const std::string journal = journal_name(bank_name_);
+  // Whatever stands under a name of shuffle's own that is no file is someone else's: it is
+  // neither used nor removed, and nothing is touched while it is there.
+  for (const auto& n : names) {
+    if (n != journal && !is_temporary_name(bank_name_, n)) continue;
+    const auto id = files_.identify(at(n));
+    if (id && !id->regular)
+      throw console::program_error(
+          n +
+          ": not a file, under a name shuffle uses for its own files; nothing was changed: "
+          "rename or remove " +
+          n + " and run shuffle again");
+  }
   std::optional<std::string> finished;
   std::set<std::string> installed;
   for (const auto& n : names) {
     if (n != journal) continue;
     const auto j = parse_journal(bank_name_, files_.read(at(journal)));
-    install_files(j);
-    correct_index(j);
-    for (const auto& s : j.surplus) erase_surplus_file(s);
-    close_journal();
+    finish_or_undo(j);
     files_.sync_folder(folder_);
     for (std::size_t i = 0; i < j.files.size(); ++i)
       installed.insert(temporary(j, i).filename().string());

@@ -30,18 +30,38 @@ std::string part_text(int part);
 
 std::uint64_t content_hash(std::string_view bytes);
 
+// A file of the topic as the run read it: an edit made since is told by it.
+struct old_file {
+  bool known = false;  // journals of the first form record nothing of the old files
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::uint64_t hash = 0;
+  bool operator==(const old_file&) const = default;
+};
+
+old_file old_file_of(const bank::file_identity& id, std::uint64_t hash);
+
 struct new_file {
   std::string name;  // the name it replaces in the folder (letter case as found)
   std::uint64_t size = 0;
   std::uint64_t hash = 0;
+  old_file old;  // what stood under the name when the run read it
   bool operator==(const new_file&) const = default;
 };
 
+struct surplus_file {
+  std::string name;
+  old_file old;
+  bool operator==(const surplus_file&) const = default;
+};
+
 struct rewrite_journal {
-  std::string topic;                 // topic number text
-  int old_count = 0;                 // files of the topic before the rewrite
-  std::vector<new_file> files;       // parts 1 up
-  std::vector<std::string> surplus;  // parts to erase, highest first
+  std::string topic;                  // topic number text
+  int old_count = 0;                  // files of the topic before the rewrite
+  std::vector<new_file> files;        // parts 1 up
+  std::vector<surplus_file> surplus;  // parts to erase, highest first
   bool operator==(const rewrite_journal&) const = default;
 };
 
@@ -56,33 +76,45 @@ class rewrite_commit {
   rewrite_commit(bank_files& files, std::filesystem::path folder, std::string bank_name)
       : files_(files), folder_(std::move(folder)), bank_name_(std::move(bank_name)) {}
 
-  // The commit point: once this returns the rewrite is decided.
+  // The commit point: once this returns the rewrite is decided, unless an old file turns out to
+  // have been changed as it is replaced.
   void write_journal(const rewrite_journal& j);
-  // Puts every new file in place of the old one; a temporary already gone must have been put in
-  // place before, which its size and hash confirm. Nothing is renamed unless every file is
-  // confirmed.
-  void install_files(const rewrite_journal& j);
-  // The same for the files this very run has just written under its lock: they are what the
-  // journal says, so nothing is read back.
-  void install_written_files(const rewrite_journal& j);
+  // Puts the new files this very run has just written in place of the old ones, each checked as
+  // it comes out to be what the run read. When one is not, every old file is put back, the
+  // journal removed, and the name of the changed file returned: the topic is as it was.
+  std::optional<std::string> install_written_files(const rewrite_journal& j);
+  // True when the file under the name is still the one the run read (its device too when
+  // `same_device`: a file system may number its devices anew after a restart).
+  bool unchanged(const std::filesystem::path& path, const old_file& old, bool same_device);
   // Sets the topic's file count to the new count; returns the record as it now stands.
   bank::index_record correct_index(const rewrite_journal& j);
   // The same from the topic's record as this run read it from the index.
   bank::index_record correct_index(const rewrite_journal& j, const std::filesystem::path& index,
                                    bank::index_record as_read);
-  void erase_surplus_file(const std::string& name);
+  // Erases a surplus file if it is still what the run read; raises program_error otherwise.
+  void erase_surplus_file(const surplus_file& f);
   // Flushes the folder and removes the journal: the rewrite is over. A later flush makes the
   // removal last; until then a journal that comes back after a crash names files already in
   // place, which a start only confirms.
   void close_journal();
 
   // Finishes a journal left by a killed run and removes every temporary file that no journal
-  // names any more. Returns the topic number text of a finished journal.
+  // names any more. When an old file was edited after the kill, the journal's rewrite is given
+  // up instead (see finish_or_undo). Returns the topic number text of the journal dealt with.
   std::optional<std::string> recover();
 
  private:
+  enum class file_state { waiting, swapped, in_place, kept };
   std::filesystem::path at(std::string_view name) const { return folder_ / std::string(name); }
-  void confirm(const std::filesystem::path& path, const new_file& f);
+  bool is_new(const std::filesystem::path& path, const new_file& f);
+  file_state state_of(const rewrite_journal& j, std::size_t i);
+  void finish_or_undo(const rewrite_journal& j);
+  // Swaps the waiting files in, checking each old file that comes out against `old` of the
+  // journal; renames where the file system cannot swap. Returns the part index of a changed old
+  // file, every swap of this call then undone.
+  std::optional<std::size_t> put_in_place(const rewrite_journal& j,
+                                          const std::vector<std::size_t>& waiting,
+                                          bool same_device);
   std::filesystem::path temporary(const rewrite_journal& j, std::size_t i) const;
 
   bank_files& files_;

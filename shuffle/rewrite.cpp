@@ -20,6 +20,24 @@ int new_file_count(const shuffle_state& s) {
   return static_cast<int>(s.new_files.size());
 }
 
+old_file seen_file(const shuffle_state& s, std::size_t i) {
+  return old_file_of(s.topic_file_ids[i], s.topic_file_hashes[i]);
+}
+
+std::string changed_while_shuffling(const shuffle_state& s, const std::string& name) {
+  return name + ": changed while shuffling (after shuffle read it); nothing of topic " +
+         s.topic_number_text +
+         " was replaced. Do not edit the bank while shuffle runs; run it again when the edit "
+         "is done";
+}
+
+std::string group_lost(const shuffle_state& s, std::size_t i) {
+  const auto& name = s.topic_file_names[i];
+  return name + ": its group (" + std::to_string(s.topic_file_ids[i].group) +
+         ") cannot be kept, since you are not a member, and a new file would lock that group "
+         "out; nothing was written. Let a member of the group shuffle the bank";
+}
+
 }  // namespace
 
 step shuffle_entries(shuffle_state& s) {
@@ -96,10 +114,14 @@ step rewrite_topic(shuffle_state& s) {
   if (new_file_count(s) != s.topic_files)
     s.files.check_record_writable(index_path(s), static_cast<std::size_t>(s.topic_record_number));
   // A question file the user may not write is not replaced or erased behind their back; the
-  // others pass their permission bits on to the files that replace them.
-  s.topic_file_modes.clear();
-  for (const auto& name : s.topic_file_names)
-    s.topic_file_modes.push_back(s.files.check_writable(s.bank_folder / name));
+  // others pass their owner, group and permission bits on to the files that replace them.
+  std::vector<bank::file_owner> owners;
+  for (std::size_t i = 0; i < s.topic_file_names.size(); ++i) {
+    s.files.check_writable(s.bank_folder / s.topic_file_names[i]);
+    const auto owner = bank::keeping_owner(s.topic_file_ids[i]);
+    if (!owner) throw console::program_error(group_lost(s, i));
+    owners.push_back(*owner);
+  }
 
   rewrite_journal& j = s.journal;
   j = rewrite_journal{};
@@ -110,11 +132,13 @@ step rewrite_topic(shuffle_state& s) {
     const std::string& bytes = s.new_files[i];
     const auto temp = s.bank_folder / temporary_name(s.bank_name, s.topic_number_text, p);
     s.temporaries.push_back(temp);
-    s.files.write_with_mode(temp, bytes, s.topic_file_modes[i]);
-    j.files.push_back({s.topic_file_names[i], bytes.size(), content_hash(bytes)});
+    s.files.write_owned(temp, bytes, owners[i]);
+    j.files.push_back({s.topic_file_names[i], bytes.size(), content_hash(bytes), seen_file(s, i)});
   }
-  for (int p = s.topic_files; p > new_file_count(s); --p)
-    j.surplus.push_back(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
+  for (int p = s.topic_files; p > new_file_count(s); --p) {
+    const auto i = static_cast<std::size_t>(p - 1);
+    j.surplus.push_back({s.topic_file_names[i], seen_file(s, i)});
+  }
   // The new names must be on the disk before a journal names them. A topic of one file needs
   // no journal (see commit_rewrite).
   if (s.topic_files > 1) s.files.sync_folder(s.bank_folder);
@@ -122,20 +146,42 @@ step rewrite_topic(shuffle_state& s) {
 }
 
 step commit_rewrite(shuffle_state& s) {
+  auto commit = commit_of(s);
+  // An edit made since the topic was read would be lost: the old files are checked as late as
+  // possible, and again as each comes out of its place.
+  for (std::size_t i = 0; i < s.topic_file_names.size(); ++i)
+    if (!commit.unchanged(s.bank_folder / s.topic_file_names[i], seen_file(s, i), true))
+      throw console::program_error(changed_while_shuffling(s, s.topic_file_names[i]));
   if (s.topic_files == 1) {
-    // One file replaced by one file, the index unchanged: the rename alone is all or nothing.
-    // A crash before it leaves the old file and a temporary that the next start removes.
-    s.files.rename(s.temporaries.front(), s.bank_folder / s.topic_file_names.front());
+    // One file replaced by one file, the index unchanged: one swap (or rename) is all or
+    // nothing. A crash before it, or after it, leaves a temporary that the next start removes.
+    const auto temp = s.temporaries.front();
+    const auto target = s.bank_folder / s.topic_file_names.front();
+    if (s.files.exchange(temp, target)) {
+      if (!commit.unchanged(temp, seen_file(s, 0), true)) {
+        if (!s.files.exchange(temp, target))
+          throw console::program_error(s.topic_file_names.front() + ": cannot be put back");
+        throw console::program_error(changed_while_shuffling(s, s.topic_file_names.front()));
+      }
+      s.files.erase(temp);  // the old file, checked
+    } else {
+      s.files.rename(temp, target);
+    }
     s.temporaries.clear();
     return step::repair_index;
   }
-  auto commit = commit_of(s);
+  const auto written = s.temporaries;
   s.temporaries.push_back(s.bank_folder / journal_temporary_name(s.bank_name));
   commit.write_journal(s.journal);
   // The commit point: from here on the rewrite is finished, by this run or the next.
   s.journal_written = true;
   s.temporaries.clear();
-  commit.install_written_files(s.journal);
+  if (const auto changed = commit.install_written_files(s.journal)) {
+    // Every old file was put back and the journal removed: the topic is as it was.
+    s.journal_written = false;
+    s.temporaries = written;
+    throw console::program_error(changed_while_shuffling(s, *changed));
+  }
   return step::repair_index;
 }
 
@@ -165,12 +211,13 @@ step erase_surplus_files(shuffle_state& s) {
   auto& c = s.con;
   auto commit = commit_of(s);
   // Highest part first, as the journal lists them.
-  for (int p = s.topic_files; p > new_file_count(s); --p) {
+  int p = s.topic_files;
+  for (const auto& surplus : s.journal.surplus) {
     c.print_text("Erasing ");
-    c.print_text(bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p)));
+    c.print_text(bank::question_file_name(s.bank_name, s.topic_number_text, part_text(p--)));
     c.print_text("    ");
     c.present_progress();
-    commit.erase_surplus_file(s.topic_file_names[static_cast<std::size_t>(p - 1)]);
+    commit.erase_surplus_file(surplus);
   }
   return step::close_rewrite;
 }

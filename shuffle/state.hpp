@@ -2,6 +2,7 @@
 // The shuffler's one program-wide state, and the names of the steps its control passes through.
 // It lives for the whole run.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -78,8 +79,10 @@ struct shuffle_state {
   int topic_files = 0;  // what the file count text stands for: 1 to 10
   // The names of the topic's files as found in the folder (letter case), parts 1 up.
   std::vector<std::string> topic_file_names;
-  // Their permission bits, which the files that replace them get.
-  std::vector<unsigned> topic_file_modes;
+  // What each was when it was read: an edit made since stops the rewrite, and the files that
+  // replace them get their owner, group and permission bits.
+  std::vector<bank::file_identity> topic_file_ids;
+  std::vector<std::uint64_t> topic_file_hashes;
   run_mode_kind run_mode = run_mode_kind::null;
 
   bank::file_slots slots;                                      // 1 to 10

@@ -131,6 +131,18 @@ class killing_files final : public shuffler::bank_files {
   unsigned check_writable(const fs::path& p) override {
     return after("check_writable", p, disk_.check_writable(p));
   }
+  std::optional<bank::file_identity> identify(const fs::path& p) override {
+    return after("identify", p, disk_.identify(p));
+  }
+  bool exchange(const fs::path& a, const fs::path& b) override {
+    return after("exchange", b, disk_.exchange(a, b));
+  }
+  void write_owned(const fs::path& p, std::string_view bytes,
+                   const bank::file_owner& owner) override {
+    cut_short_here(p, bytes, owner.mode);
+    disk_.write_owned(p, bytes, owner);
+    after("write_owned", p, 0);
+  }
 
  private:
   // A kill inside the write that is the chosen operation, leaving the file as the kernel leaves
@@ -178,12 +190,27 @@ int do_job(job what, shuffler::bank_files& files, const fs::path& folder, unsign
   return shuffler::run_shuffle(state);
 }
 
-// The kinds of the job's operations, counted by doing it here; the folder is put back as it was.
+// The kinds of the job's operations, counted by doing it here; the folder is put back as it was,
+// each file as the same file (a journal names the old files by what they are, not only by their
+// bytes), so the killed job takes the same steps. Only the index is written in place: it is
+// copied, the others are kept by a second link.
 std::vector<operation> operations_of(job what, const temp_bank& b, unsigned seed) {
-  const snapshot before = b.files();
+  const fs::path kept = b.path().string() + ".kept";
+  fs::create_directory(kept);
+  for (const auto& e : fs::directory_iterator(b.path())) {
+    const auto name = e.path().filename();
+    if (name == "TALVO.LST") {
+      fs::copy_file(e.path(), kept / name);
+    } else {
+      fs::create_hard_link(e.path(), kept / name);
+    }
+  }
   killing_files counting;
   EXPECT_EQ(do_job(what, counting, b.path(), seed), 0);
-  b.restore(before);
+  for (const auto& e : fs::directory_iterator(b.path())) fs::remove(e.path());
+  for (const auto& e : fs::directory_iterator(kept))
+    fs::rename(e.path(), b.path() / e.path().filename());
+  fs::remove(kept);
   return counting.log();
 }
 
@@ -270,7 +297,7 @@ class job_starter {
 kill_point draw_point(std::mt19937& g, const std::vector<operation>& ops) {
   std::map<std::string, std::vector<std::size_t>> by_kind;
   for (std::size_t i = 0; i < ops.size(); ++i) by_kind[ops[i].kind].push_back(i + 1);
-  for (const char* write : {"write", "write_with_mode"}) {
+  for (const char* write : {"write", "write_with_mode", "write_owned"}) {
     const auto w = by_kind.find(write);
     if (w == by_kind.end()) continue;
     auto& inside = by_kind["inside write"];

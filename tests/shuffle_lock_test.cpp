@@ -62,7 +62,7 @@ TEST(shuffle_lock, second_run_while_the_first_works_ends_in_the_report_touching_
   const std::vector<moment> moments = {
       {"write", "TALVO.new-1.2"},
       {"rename", "TALVO.JNL"},
-      {"rename", "TALVOQ1.1"},
+      {"exchange", "TALVOQ1.1"},
   };
   for (const auto& m : moments) {
     SCOPED_TRACE(m.kind + " " + m.name);

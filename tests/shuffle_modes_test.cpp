@@ -10,15 +10,10 @@ using namespace shuffle_test;
 
 namespace {
 
-struct outcome {
-  int status = -1;
-  std::vector<std::string> rows;
-};
-
 constexpr uid_t nobody = 65534;
 
 // The superuser may write any file, so then the bank is given to an unprivileged user and the
-// run is made in a child process as that user; it sends its status and screen back.
+// run is made in a child process as that user.
 outcome run_unprivileged(const temp_bank& b) {
   if (::geteuid() != 0) {
     shuffle_run r(b.path());
@@ -29,40 +24,7 @@ outcome run_unprivileged(const temp_bank& b) {
   if (!give(b.path())) return {};
   for (const auto& [name, bytes] : b.files())
     if (!give(b.path() / name)) return {};
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  const pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    ::close(out[0]);
-    if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(1);
-    shuffle_run r(b.path());
-    r.run();
-    std::string text = std::to_string(r.status) + "\n";
-    for (const auto& row : r.rows()) text += row + "\n";
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
-      if (n <= 0) ::_exit(1);
-      done += static_cast<std::size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(out[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
-    text.append(buf, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return {};
-  outcome o;
-  std::istringstream lines(text);
-  std::string line;
-  std::getline(lines, line);
-  o.status = std::stoi(line);
-  while (std::getline(lines, line)) o.rows.push_back(line);
-  return o;
+  return run_as(b, {nobody, nobody, {}});
 }
 
 unsigned mode_of(const temp_bank& b, const std::string& name) {

@@ -222,7 +222,9 @@ TEST(shuffle_recovery, journal_that_cannot_be_finished_stops_the_run) {
          const auto j = b.read("TALVO.JNL");
          b.write("TALVO.JNL", j.substr(0, j.size() / 2));
        },
-       "TALVO.JNL: the journal of an interrupted rewrite is incomplete"},
+       "TALVO.JNL: the journal of an interrupted rewrite is incomplete; nothing was changed. If "
+       "no shuffle was stopped on this bank, it is not shuffle's: move TALVO.JNL out of the "
+       "folder and run shuffle again"},
       {"altered journal",
        [&](const temp_bank& b) {
          committed(b);
@@ -230,13 +232,17 @@ TEST(shuffle_recovery, journal_that_cannot_be_finished_stops_the_run) {
          j[j.find("topic 1")] = 'T';
          b.write("TALVO.JNL", j);
        },
-       "TALVO.JNL: the journal of an interrupted rewrite is damaged"},
+       "TALVO.JNL: the journal of an interrupted rewrite is damaged; nothing was changed. If "
+       "no shuffle was stopped on this bank, it is not shuffle's: move TALVO.JNL out of the "
+       "folder and run shuffle again"},
       {"new file damaged",
        [&](const temp_bank& b) {
          committed(b);
          b.write("TALVO.new-1.2", "\"mc 4\",EOF\r\n");
        },
-       "TALVO.new-1.2: not the file the interrupted rewrite wrote; the journal TALVO.JNL is kept"},
+       "TALVO.new-1.2: not the file the interrupted rewrite wrote; the journal TALVO.JNL is kept "
+       "and nothing was changed. If it is not shuffle's, move it out of the folder and run "
+       "shuffle again"},
   };
   for (const auto& jc : cases) {
     SCOPED_TRACE(jc.name);
@@ -249,7 +255,10 @@ TEST(shuffle_recovery, journal_that_cannot_be_finished_stops_the_run) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(b.files(), before);
     EXPECT_EQ(r.rows()[4], ">ERROR ...") << r.screen_text();
-    EXPECT_EQ(r.rows()[5].substr(1), jc.reason.substr(0, 79));
+    // The rows joined, so that the reason reads whole, way out included.
+    auto screen = r.screen_text();
+    std::erase(screen, '\n');
+    EXPECT_NE(screen.find(" " + jc.reason + " "), std::string::npos) << r.screen_text();
   }
 }
 
@@ -259,8 +268,10 @@ TEST(shuffle_journal, parse_refuses_names_that_are_not_the_topics_files) {
   shuffler::rewrite_journal j;
   j.topic = "12";
   j.old_count = 3;
-  j.files = {{"TALVOQ12.1", 10, 0x1234}, {"talvoq12.2", 20, 0xffffffffffffffffull}};
-  j.surplus = {"TALVOQ12.3"};
+  j.files = {{"TALVOQ12.1", 10, 0x1234, {}},
+             {"talvoq12.2", 20, 0xffffffffffffffffull, {true, 0, 1, 0, 0, 0}}};
+  j.surplus = {{"TALVOQ12.3", {true, 2049, 77, 30, -5, 0xabc}}};
+  j.files[0].old = {true, 2049, 12, 40, 1700000000123456789, 0x99};
   const auto text = shuffler::journal_text("TALVO", j);
   EXPECT_EQ(shuffler::parse_journal("TALVO", text), j);
 

@@ -200,8 +200,13 @@ TEST(shuffle_rewrite, one_topic_index_of_three_files_is_processed_twice) {
   EXPECT_EQ(b.read("TALVO.LST").substr(127, 1), "2");
   EXPECT_FALSE(b.has("TALVOQ1.3"));
   EXPECT_EQ(view_bank(b).topics[1], kept);
+  // Reading a file for its questions is a read followed by a look at what the file was (the
+  // checks before the rewrite look first, then read).
   std::size_t reads = 0;
-  for (const auto& op : r.files.log()) reads += op.kind == "read" && op.name == "TALVOQ1.1";
+  const auto& log = r.files.log();
+  for (std::size_t i = 0; i + 1 < log.size(); ++i)
+    reads += log[i].kind == "read" && log[i].name == "TALVOQ1.1" && log[i + 1].kind == "identify" &&
+             log[i + 1].name == "TALVOQ1.1";
   EXPECT_EQ(reads, 2u);
 }
 

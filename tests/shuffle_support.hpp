@@ -2,10 +2,13 @@
 // Shared fixtures for the shuffler's tests: a throw-away bank folder, bank builders, a file
 // layer that fails or stops at a chosen operation, a shuffler run on the scripted console, and
 // a reader that tells what questions a bank holds.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -77,9 +80,10 @@ class test_files final : public shuffler::bank_files {
   }
   // Only operations of this kind count (an empty kind counts all).
   void only(std::string kind) { kind_ = std::move(kind); }
-  // Right after the first operation of the kind on the named file, before the run goes on.
-  void after(std::string kind, std::string name, std::function<void()> then) {
+  // Right after the nth operation of the kind on the named file, before the run goes on.
+  void after(std::string kind, std::string name, std::function<void()> then, std::size_t nth = 1) {
     after_kind_ = std::move(kind), after_name_ = std::move(name), after_ = std::move(then);
+    after_nth_ = nth;
   }
   void fail_writes(std::string reason) { write_failure_ = std::move(reason); }
   const std::vector<op>& log() const { return log_; }
@@ -97,7 +101,7 @@ class test_files final : public shuffler::bank_files {
                                    p.filename().string());
     auto result = f();
     if (here && mode_ == mode::stop_after) throw run_stopped{};
-    if (after_ && kind == after_kind_ && p.filename().string() == after_name_)
+    if (after_ && kind == after_kind_ && p.filename().string() == after_name_ && --after_nth_ == 0)
       std::exchange(after_, nullptr)();
     return result;
   }
@@ -172,6 +176,18 @@ class test_files final : public shuffler::bank_files {
   unsigned check_writable(const fs::path& p) override {
     return act("check_writable", p, [&] { return disk_.check_writable(p); });
   }
+  std::optional<bank::file_identity> identify(const fs::path& p) override {
+    return act("identify", p, [&] { return disk_.identify(p); });
+  }
+  bool exchange(const fs::path& a, const fs::path& b) override {
+    return act("exchange", b, [&] { return !no_exchange && disk_.exchange(a, b); });
+  }
+  void write_owned(const fs::path& p, std::string_view bytes,
+                   const bank::file_owner& owner) override {
+    write_as(p, bytes, [&] { disk_.write_owned(p, bytes, owner); });
+  }
+  // As a file system that cannot swap two entries.
+  bool no_exchange = false;
 
  private:
   shuffler::disk_files disk_;
@@ -185,6 +201,7 @@ class test_files final : public shuffler::bank_files {
   std::string after_kind_;
   std::string after_name_;
   std::function<void()> after_;
+  std::size_t after_nth_ = 0;
 };
 
 // A shuffler wired to a scripted console and a file layer; run() drives it to its end.
@@ -215,6 +232,61 @@ struct shuffle_run {
   std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
   std::string screen_text() const { return con.text_dump(); }
 };
+
+// What a run in a child process reported: its exit status and its 25 rows (none when the child
+// could not take its credentials or report).
+struct outcome {
+  int status = -1;
+  std::vector<std::string> rows;
+};
+
+// Who a run in a child process is; only the superuser can become anyone.
+struct credentials {
+  uid_t user;
+  gid_t group;
+  std::vector<gid_t> groups;  // supplementary groups
+};
+
+// The run in a child process under the credentials; it sends its status and screen back.
+inline outcome run_as(const temp_bank& b, const credentials& who) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  std::fflush(nullptr);  // nothing buffered is written twice
+  const pid_t child = ::fork();
+  if (child < 0) return {};
+  if (child == 0) {
+    ::close(out[0]);
+    if (::setgroups(who.groups.size(), who.groups.data()) != 0 || ::setgid(who.group) != 0 ||
+        ::setuid(who.user) != 0)
+      ::_exit(1);
+    shuffle_run r(b.path());
+    r.run();
+    std::string text = std::to_string(r.status) + "\n";
+    for (const auto& row : r.rows()) text += row + "\n";
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t n = ::write(out[1], text.data() + done, text.size() - done);
+      if (n <= 0) ::_exit(1);
+      done += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return {};
+  outcome o;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  o.status = std::stoi(line);
+  while (std::getline(lines, line)) o.rows.push_back(line);
+  return o;
+}
 
 inline void expect_screen(const shuffle_run& r, const std::vector<std::string>& expected) {
   screen_test::expect_rows(r.con, expected);

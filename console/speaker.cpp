@@ -103,6 +103,9 @@ class quiet_setup {
 
 class sdl_sink final : public tone_sink {
  public:
+  // With a fallback, tones go there when no real sound device opens rather than to SDL's
+  // dummy driver.
+  explicit sdl_sink(tone_sink* fallback) : fallback_(fallback) {}
   ~sdl_sink() override {
     stop();
     if (loaded_) {
@@ -113,6 +116,10 @@ class sdl_sink final : public tone_sink {
 
   void play(double frequency, double seconds) override {
     if (!started_) start();
+    if (use_fallback_) {
+      fallback_->play(frequency, seconds);
+      return;
+    }
     if (device_ == 0) return;  // no sound device: the schedule still keeps the time
     const auto count = static_cast<std::size_t>(std::lround(seconds * rate_));
     samples_.assign(count, 0);
@@ -133,7 +140,7 @@ class sdl_sink final : public tone_sink {
   void stop() override {
     if (!started_) return;
     started_ = false;
-    if (!loaded_) return;
+    if (!loaded_ || use_fallback_) return;
     const quiet_setup quiet;
     if (device_ != 0) sdl_.close_audio_device(device_);
     device_ = 0;
@@ -157,10 +164,21 @@ class sdl_sink final : public tone_sink {
         sdl_.set_hint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the console owns the signals
       }
     }
-    if (!loaded_) return;
+    if (!loaded_) {
+      use_fallback_ = fallback_ != nullptr;
+      return;
+    }
     if (!without_sound_ && sdl_.init_sub_system(SDL_INIT_AUDIO) == 0) {
       subsystem_ = true;
       open_device();
+    }
+    if (device_ == 0 && fallback_ != nullptr) {
+      // Not asked again later: a sound system that is not there at the first tone stays away.
+      without_sound_ = true;
+      use_fallback_ = true;
+      if (subsystem_) sdl_.quit_sub_system(SDL_INIT_AUDIO);
+      subsystem_ = false;
+      return;
     }
     // No sound system or no device: SDL's dummy driver takes the tones and plays them to no one,
     // from now on without asking the sound system again.
@@ -190,6 +208,8 @@ class sdl_sink final : public tone_sink {
   bool started_ = false;        // since the last stop
   bool subsystem_ = false;      // SDL's audio subsystem is counted as initialised
   bool without_sound_ = false;  // no real device was found
+  tone_sink* fallback_;
+  bool use_fallback_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 48000;
   double phase_ = 0;
@@ -202,12 +222,21 @@ constexpr double longest_final_tone = 3.0;
 }  // namespace
 
 struct speaker::parts {
+  parts(sound_output output, std::function<void()> ring)
+      : bell(clock, std::move(ring)),
+        sdl(output == sound_output::automatic ? &bell : nullptr),
+        schedule(clock, output == sound_output::bell  ? static_cast<tone_sink&>(bell)
+                        : output == sound_output::off ? static_cast<tone_sink&>(silent)
+                                                      : static_cast<tone_sink&>(sdl)) {}
   steady_clock_source clock;
-  sdl_sink sink;
-  tone_schedule schedule{clock, sink};
+  bell_sink bell;
+  silent_sink silent;
+  sdl_sink sdl;  // loads SDL only at its first tone, so never in the other modes
+  tone_schedule schedule;
 };
 
-speaker::speaker() : parts_(std::make_unique<parts>()) {}
+speaker::speaker(sound_output output, std::function<void()> ring)
+    : parts_(std::make_unique<parts>(output, std::move(ring))) {}
 speaker::~speaker() = default;
 
 void speaker::tone(double frequency, double ticks) {

@@ -1,16 +1,23 @@
 #pragma once
 // The PC speaker on today's sound system: square waves through SDL's audio queue, timed by the
 // tone schedule. The audio device is opened at the first tone, so a program that never beeps
-// starts fast and never wakes the sound system, and closed again once the tones have played;
-// with no device the timing holds, silently.
+// starts fast and never wakes the sound system, and closed again once the tones have played.
+//
+// A session over SSH would play its tones on the server, where no student hears them: there,
+// and wherever no sound device opens, a tone is the terminal's bell instead (one ring for a run
+// of tones), and SDL is never loaded. The waits that tones make keep their timing in every mode.
+#include <functional>
 #include <memory>
 #include <optional>
+
+#include "console/tone_schedule.hpp"
 
 namespace console {
 
 class speaker {
  public:
-  speaker();
+  // `ring` sounds the terminal's bell.
+  speaker(sound_output output, std::function<void()> ring);
   ~speaker();
   speaker(const speaker&) = delete;
   speaker& operator=(const speaker&) = delete;

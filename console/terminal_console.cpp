@@ -307,6 +307,8 @@ std::vector<std::string> notice_lines(int columns, int rows, int needed) {
 }  // namespace
 
 struct terminal_console::state {
+  // The bell goes straight out: the frame before it has been sent by then.
+  explicit state(sound_output sound) : tones(sound, [] { write_raw("\a", 1); }) {}
   terminal_codes codes;
   std::string move_format;  // cup
   std::string reset;        // sgr0
@@ -425,7 +427,7 @@ struct terminal_console::state {
   }
 };
 
-terminal_console::terminal_console() : state_(std::make_unique<state>()) {
+terminal_console::terminal_console(sound_output sound) : state_(std::make_unique<state>(sound)) {
   state& s = *state_;
   if (tcgetattr(STDIN_FILENO, &saved_modes) != 0)
     throw terminal_unavailable("cannot read the terminal's settings");
@@ -681,7 +683,7 @@ void close_open_console() {
   if (open_console != nullptr) open_console->close(true, true);
 }
 
-int run_on_terminal(const std::function<int(console_base&)>& program) {
+int run_on_terminal(const std::function<int(console_base&)>& program, sound_output sound) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fprintf(stderr, "%s: standard input and output must be a terminal\n", program_name());
     return 2;
@@ -690,7 +692,9 @@ int run_on_terminal(const std::function<int(console_base&)>& program) {
 
   std::unique_ptr<terminal_console> con;
   try {
-    con.reset(new terminal_console());
+    if (sound == sound_output::automatic)
+      sound = guess_sound_output(std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
+    con.reset(new terminal_console(sound));
   } catch (const terminal_unavailable& e) {
     std::fprintf(stderr, "%s: %s\n", program_name(), e.what());
     return 2;

@@ -1,6 +1,6 @@
 #pragma once
 // The console on a real terminal: the screen drawn through the terminal's terminfo entry (read
-// with ncursesw), keys decoded by key_decoder, tones from the speaker.
+// with ncursesw), keys decoded by key_decoder, tones from the speaker (or the terminal's bell).
 //
 // A program's main is one call:
 //
@@ -39,10 +39,13 @@
 #include <memory>
 
 #include "console/console.hpp"
+#include "console/speaker.hpp"
 
 namespace console {
 
-int run_on_terminal(const std::function<int(console_base&)>& program);
+// `sound`: where tones go (speaker.hpp); automatic guesses from the session.
+int run_on_terminal(const std::function<int(console_base&)>& program,
+                    sound_output sound = sound_output::automatic);
 
 class terminal_console final : public console_base {
  public:
@@ -60,11 +63,11 @@ class terminal_console final : public console_base {
   void line_input_cursor(bool visible) override;
 
  private:
-  friend int run_on_terminal(const std::function<int(console_base&)>& program);
+  friend int run_on_terminal(const std::function<int(console_base&)>& program, sound_output sound);
   friend void close_open_console();
   struct state;
 
-  terminal_console();
+  explicit terminal_console(sound_output sound);
   // The exit funnel: last frame, last tone (unless cut), terminal modes back, the screen
   // printed again.
   void close(bool print_screen, bool let_tone_finish);

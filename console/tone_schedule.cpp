@@ -31,6 +31,26 @@ void tone_schedule::stop_when_played() {
   playing_ = false;
 }
 
+sound_output guess_sound_output(const char* ssh_connection, const char* ssh_tty) {
+  const auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
+  return set(ssh_connection) || set(ssh_tty) ? sound_output::bell : sound_output::automatic;
+}
+
+void bell_sink::play(double frequency, double seconds) {
+  const double now = clock_.now();
+  // Tones are handed over just before the one before ends; one handed over later starts anew.
+  if (!in_run_ || now > run_end_) {
+    in_run_ = true;
+    rung_ = false;
+    run_end_ = now;
+  }
+  run_end_ += seconds;
+  if (frequency > 0 && !rung_) {
+    rung_ = true;
+    ring_();
+  }
+}
+
 void tone_schedule::finish(double limit) {
   const double now = clock_.now();
   if (busy_until_ > now) clock_.sleep_until(std::min(busy_until_, now + limit));

@@ -1,10 +1,23 @@
 #pragma once
+#include <functional>
 #include <optional>
+#include <utility>
 
 // When tones start: a request waits until the tone before it has (nearly) finished, then hands
 // the new one to the sound device and returns, so the program runs on while it plays. Pure: the
 // clock and the device are passed in, so the rule is tested without audio.
 namespace console {
+
+enum class sound_output {
+  automatic,  // the bell in a remote session or when no device opens, else the speaker
+  speaker,    // SDL's sound device only (silent, timing kept, when none opens)
+  bell,       // the terminal's bell only
+  off,        // nothing, timing kept
+};
+
+// The bell when either environment value (SSH_CONNECTION, SSH_TTY; null when unset) is set and
+// not empty, else `automatic`, which still turns to the bell if no device opens.
+sound_output guess_sound_output(const char* ssh_connection, const char* ssh_tty);
 
 // Seconds on a steady clock.
 class tone_clock {
@@ -23,6 +36,29 @@ class tone_sink {
   // Stops the device, whose audio threads would otherwise wake many times a second for
   // nothing; the next play starts it again.
   virtual void stop() {}
+};
+
+// No sound at all; the schedule still keeps the time.
+class silent_sink final : public tone_sink {
+ public:
+  void play(double, double) override {}
+};
+
+// The terminal's bell in place of a sound device (a remote session, or none here): one ring
+// for a run of tones that follow on without a gap, so a three-note signal rings once and a
+// quick series of tones is never a flood of bells; a pause alone never rings.
+class bell_sink final : public tone_sink {
+ public:
+  bell_sink(tone_clock& clock, std::function<void()> ring)
+      : clock_(clock), ring_(std::move(ring)) {}
+  void play(double frequency, double seconds) override;
+
+ private:
+  tone_clock& clock_;
+  std::function<void()> ring_;
+  double run_end_ = 0;
+  bool in_run_ = false;
+  bool rung_ = false;  // in the current run
 };
 
 class tone_schedule {

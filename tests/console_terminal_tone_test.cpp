@@ -150,3 +150,77 @@ TEST_F(tone_timing, device_stops_once_the_last_tone_has_played) {
 }
 
 }  // namespace
+
+// The bell in place of a device: one ring per run of tones that follow on without a gap, at the
+// run's first audible tone; the waits are the schedule's, the same as with a device.
+struct bell_case {
+  const char* what;
+  struct request {
+    double at;  // the clock is moved here first, when it is still earlier
+    double frequency;
+    double ticks;
+  };
+  std::vector<request> requests;
+  std::vector<double> rings;  // clock times
+  double last_end;            // when the last tone ends
+};
+
+class bell_runs : public ::testing::TestWithParam<bell_case> {};
+
+constexpr double tick = 1.0 / 18.2;
+constexpr double lead = tone_schedule::lead_seconds;
+
+TEST_P(bell_runs, ring_once_per_run_and_keep_the_time) {
+  fake_clock clock;
+  std::vector<double> rings;
+  console::bell_sink bell(clock, [&] { rings.push_back(clock.t); });
+  tone_schedule schedule(clock, bell);
+  for (const auto& r : GetParam().requests) {
+    if (clock.t < r.at) clock.t = r.at;
+    schedule.request(r.frequency, r.ticks);
+  }
+  ASSERT_EQ(rings.size(), GetParam().rings.size()) << GetParam().what;
+  for (std::size_t i = 0; i < rings.size(); ++i)
+    EXPECT_NEAR(rings[i], GetParam().rings[i], 1e-9) << GetParam().what << ", ring " << i;
+  EXPECT_NEAR(schedule.busy_until(), GetParam().last_end, 1e-9) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tones, bell_runs,
+    ::testing::Values(
+        // The sound switch's rising signal: three tones, one ring.
+        bell_case{"three tones in a row", {{0, 133, 3}, {0, 143, 2}, {0, 153, 5}}, {0}, 10 * tick},
+        bell_case{"a tone asked for while the first still sounds",
+                  {{0, 440, 10}, {5 * tick, 500, 2}},
+                  {0},
+                  12 * tick},
+        bell_case{"a second run after a gap", {{0, 400, 1}, {1.0, 500, 1}}, {0, 1.0}, 1.0 + tick},
+        bell_case{"a tone just after the last one ended starts a run",
+                  {{0, 400, 1}, {tick + 0.001, 500, 1}},
+                  {0, tick + 0.001},
+                  2 * tick + 0.001},
+        bell_case{"a pause alone never rings", {{0, 22000, 1}}, {}, tick},
+        bell_case{"a pause first rings at the tone after it",
+                  {{0, 22000, 1}, {0, 440, 1}},
+                  {tick - lead},
+                  2 * tick},
+        bell_case{"a tone, a pause, a tone: one run",
+                  {{0, 600, 3}, {0, 22000, 1}, {0, 500, 3}},
+                  {0},
+                  7 * tick},
+        bell_case{"a tone of no length plays nothing", {{0, 440, 0}}, {}, 0},
+        bell_case{"hint tones one per key, seconds apart",
+                  {{0, 1000, 3}, {2, 1020, 3}, {4, 1040, 3}},
+                  {0, 2, 4},
+                  4 + 3 * tick}));
+
+// A session over SSH rings the bell; an empty value is as good as unset (some shells export
+// empty variables).
+TEST(sound_guess, remote_sessions_ring_the_bell) {
+  using console::guess_sound_output;
+  using console::sound_output;
+  EXPECT_EQ(guess_sound_output(nullptr, nullptr), sound_output::automatic);
+  EXPECT_EQ(guess_sound_output("", ""), sound_output::automatic);
+  EXPECT_EQ(guess_sound_output("127.0.0.1 50000 127.0.0.1 22", nullptr), sound_output::bell);
+  EXPECT_EQ(guess_sound_output(nullptr, "/dev/pts/3"), sound_output::bell);
+}

@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
                       "(default: the current folder).");
   std::optional<std::string> folder;
   args.operand("FOLDER", folder);
+  std::optional<std::string> sound;
+  args.option("sound", 0, "WHERE",
+              "where tones go: the sound device, the terminal's bell (one ring for a run of "
+              "tones) or nowhere; by default the bell in an SSH session or when no sound "
+              "device opens, else the sound device",
+              sound, {"speaker", "bell", "off"});
   args.epilogue(
       "Reads the subject index TALVO.LST and the question files TALVOQ<topic>.<part>;\n"
       "writes no file.\n" +
@@ -21,10 +27,16 @@ int main(int argc, char** argv) {
   if (const auto status = args.parse(argc, argv, std::cout, std::cerr)) return *status;
   const auto bank = cli::bank_folder("quiz", folder, std::cerr);
   if (!bank) return 2;
-  return console::run_on_terminal([&](console::console_base& con) {
-    console::system_random rng(con.time_of_day());
-    quiz::quiz_state state(con, rng, std::filesystem::path(*bank));
-    state.sample_bank_folder = cli::installed_sample_bank().string();
-    return quiz::run_quiz(state);
-  });
+  const console::sound_output tones = !sound                ? console::sound_output::automatic
+                                      : *sound == "speaker" ? console::sound_output::speaker
+                                      : *sound == "bell"    ? console::sound_output::bell
+                                                            : console::sound_output::off;
+  return console::run_on_terminal(
+      [&](console::console_base& con) {
+        console::system_random rng(con.time_of_day());
+        quiz::quiz_state state(con, rng, std::filesystem::path(*bank));
+        state.sample_bank_folder = cli::installed_sample_bank().string();
+        return quiz::run_quiz(state);
+      },
+      tones);
 }

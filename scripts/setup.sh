@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev tmux
           python3 clang clang-format libclang-rt-14-dev)
+# The classroom tests: a real sshd and balancer, the web terminal and a browser driven over
+# the DevTools protocol.
+packages+=(openssh-server openssh-client haproxy shellinabox chromium python3-websocket openssl
+           procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

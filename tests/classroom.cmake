@@ -16,3 +16,5 @@ classroom_test(classroom_sshd classroom_sshd_test.sh $<TARGET_FILE:quiz>
 # Where tones go for each --sound and kind of session (no accounts needed).
 quiz_tmux_test(quiz_terminal_sound_in_tmux quiz_terminal_sound_test.sh $<TARGET_FILE:quiz>
                ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
+classroom_test(classroom_haproxy classroom_haproxy_test.sh $<TARGET_FILE:quiz>
+               ${PROJECT_SOURCE_DIR}/deploy ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)

@@ -59,7 +59,7 @@ void check_index_records(bank_view& b, const std::string& bytes, int topics) {
     index_finding(b, severity::error, 1, bank::title_width,
                   "the header counts " + std::to_string(topics) + " topics, but " +
                       std::to_string(unused.size()) + " more topic record" +
-                      (unused.size() == 1 ? "" : "s") + " follow (from record " +
+                      (unused.size() == 1 ? " follows" : "s follow") + " (from record " +
                       std::to_string(unused.front()) +
                       "), which neither program uses; set the count to " +
                       std::to_string(topics + static_cast<int>(unused.size())));
@@ -148,7 +148,9 @@ findings check_bank(const fs::path& folder) {
                           ": its questions are never asked; correct the count");
     }
     bool any_question = false;
-    for (const auto& [name, f] : t.files) any_question |= !f.readable || !f.kept.empty();
+    // A file that cannot be read, or whose layout is broken, is reported as that.
+    for (const auto& [name, f] : t.files)
+      any_question |= !f.readable || !f.kept.empty() || b.layouts[name].broken_from > 0;
     if (!any_question)
       index_finding(b, severity::error, k + 1, 0,
                     "no file of topic " + std::to_string(k) +

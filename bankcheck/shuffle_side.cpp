@@ -66,6 +66,7 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
   }
   // The quiz's view of the same slots: it stops reading at the first empty one.
   int first_empty = 0;
+  bool loss_said = false;
   int questions = 0;
   for (int i = 1; i <= shuffler::slot_count; ++i) {
     const auto& q = as_read[static_cast<std::size_t>(i)];
@@ -76,14 +77,14 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
       continue;
     }
     ++questions;
-    if (first_empty != 0 && first_empty < i) {
+    if (first_empty != 0 && !loss_said) {
       b.error(name, first_empty,
               "an empty slot (\"NO QUESTION\" in any letter case) before the question in slot " +
                   std::to_string(i) +
                   ": the quiz stops reading the file there and never asks the questions after "
                   "it; remove the empty slot",
               text_item);
-      first_empty = -1;  // said once a file
+      loss_said = true;  // once a file: the first empty slot is where the loss starts
     }
     if (q.slot_text.empty())
       b.error(name, i, "the question text is empty; the quiz never asks it", text_item);

@@ -73,6 +73,11 @@ arguments& arguments::operand(std::string name, std::optional<std::string>& targ
   return *this;
 }
 
+arguments& arguments::operands(std::vector<std::string>& target) {
+  more_operands_ = &target;
+  return *this;
+}
+
 arguments& arguments::epilogue(std::string text) {
   epilogue_ = std::move(text);
   return *this;
@@ -114,7 +119,9 @@ std::optional<int> arguments::parse(const std::vector<std::string>& args, std::o
   for (std::size_t i = 0; i < args.size() && problem.empty(); ++i) {
     const std::string& a = args[i];
     if (options_ended || !is_option_like(a)) {
-      if (next_operand == operands_.size()) {
+      if (next_operand == operands_.size() && more_operands_ != nullptr) {
+        more_operands_->push_back(a);
+      } else if (next_operand == operands_.size()) {
         problem = "unexpected argument " + quoted(a);
       } else {
         *operands_[next_operand++].target = a;

@@ -37,6 +37,8 @@ class arguments {
                     std::optional<std::string>& target, std::vector<std::string> choices = {});
   // Operands fill in declaration order; every one is optional.
   arguments& operand(std::string name, std::optional<std::string>& target);
+  // Every operand after the single ones above, in order (FILE...).
+  arguments& operands(std::vector<std::string>& target);
   // Closing paragraphs of --help: files read and written, where things are installed.
   arguments& epilogue(std::string text);
 
@@ -74,6 +76,7 @@ class arguments {
   std::string epilogue_;
   std::vector<option_spec> options_;
   std::vector<operand_spec> operands_;
+  std::vector<std::string>* more_operands_ = nullptr;
 };
 
 // The bank folder a program was given (the current one when none was): empty after one line on

@@ -10,6 +10,8 @@ packages=(build-essential cmake pkg-config libncurses-dev libsdl2-dev googletest
 # the DevTools protocol.
 packages+=(openssh-server openssh-client haproxy shellinabox chromium python3-websocket openssl
            procps)
+# The record: SQLite's header and library (quiz loads it only for --record).
+packages+=(libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

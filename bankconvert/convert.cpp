@@ -294,6 +294,10 @@ conversion choice_record(const source_question& q, const import_options& options
       return refused(what + " starts with \"" + text.substr(0, 1) +
                      "\", which the bank reads as a mark: reword its start");
     single_quotes(text, what, c.notes);
+    for (std::size_t m = 1; m < n; ++m)
+      if (equal_ignoring_case(r.slot_choice[m], text))
+        return refused("choices " + std::to_string(m) + " and " + std::to_string(n) +
+                       " are the same");
     r.slot_choice[n] = text;
     if (a.right) right = n;
   }

@@ -187,12 +187,12 @@ int import_file(const arguments& a, std::ostream& err) {
   };
   for (const auto& e : f.errors)
     if (concerns_topic(e)) {
-      err << "bankcheck: error: " << bank::escaped(bankcheck::plain_line(e)) << "\n";
+      err << bank::escaped(bankcheck::compiler_line(e, folder.string())) << "\n";
       ++check_errors;
     }
   for (const auto& wf : f.warnings)
     if (concerns_topic(wf))
-      err << "bankcheck: warning: " << bank::escaped(bankcheck::plain_line(wf)) << "\n";
+      err << bank::escaped(bankcheck::compiler_line(wf, folder.string())) << "\n";
   return check_errors > 0 ? 1 : 0;
 }
 

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_case{"starred choice", "Which? {=*star ~b}", false, "choice 1 starts with \"*\""},
         refusal_case{"alternatives mark", "Which? {=a ~!b,c,}", false, "choice 2 starts with"},
         refusal_case{"empty choice", "Which? {=a ~.}", false, "choice 2 is empty"},
+        refusal_case{"the same choice twice", "Which? {=Ala ~Gly ~ala}", false,
+                     "choices 1 and 3 are the same"},
         refusal_case{"a character code page 437 lacks", "Which? {=snow \xE2\x98\x83 ~b}", false,
                      "choice 1 holds U+2603"},
         refusal_case{"not UTF-8", "Which \xE9? {=a ~b}", false,

@@ -18,3 +18,6 @@ quiz_tmux_test(quiz_terminal_sound_in_tmux quiz_terminal_sound_test.sh $<TARGET_
                ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
 classroom_test(classroom_haproxy classroom_haproxy_test.sh $<TARGET_FILE:quiz>
                ${PROJECT_SOURCE_DIR}/deploy ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
+classroom_test(classroom_browser classroom_browser_test.sh $<TARGET_FILE:quiz>
+               ${PROJECT_SOURCE_DIR}/deploy ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank
+               ${CMAKE_CURRENT_BINARY_DIR}/classroom_browser.png)

@@ -354,7 +354,7 @@ struct terminal_console::state {
       return made[index];
     }
   };
-  cached_codes cup, hpa, cuf, ech, csr, indn, rin;  // csr only keeps its format
+  cached_codes cup, hpa, cuf, cub, cuu, cud, ech, csr, indn, rin;  // csr only keeps its format
 
   // The optional strings a frame uses to move, erase and scroll, as far as the terminal has
   // them. Carriage return and line feed only where output processing leaves them alone.
@@ -372,6 +372,11 @@ struct terminal_console::state {
     };
     if (optional(hpa, "hpa")) codes.move_column = by_count(hpa);
     if (optional(cuf, "cuf")) codes.move_right = by_count(cuf);
+    if (optional(cub, "cub")) codes.move_left_by = by_count(cub);
+    if (optional(cuu, "cuu")) codes.move_up_by = by_count(cuu);
+    if (optional(cud, "cud")) codes.move_down_by = by_count(cud);
+    codes.move_right_one = terminfo::text("cuf1");
+    codes.move_up = terminfo::text("cuu1");
     if (optional(ech, "ech")) codes.erase_cells = by_count(ech);
     if (optional(indn, "indn")) codes.scroll_forward_by = by_count(indn);
     if (optional(rin, "rin")) codes.scroll_reverse_by = by_count(rin);

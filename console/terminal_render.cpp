@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "console/cp437.hpp"
@@ -451,22 +452,42 @@ class plan {
     column_ = c;
   }
 
-  // The shortest way there: an absolute move, a move along the row, or writing again the
-  // cells in between when they already show what the pen writes.
+  // The shortest way there, of: the absolute move; to the row first (up or down, one row or
+  // n at a time, or by carriage return and line feed to the next), then along it by column, by
+  // relative moves or by writing again the cells in between when they already show what the
+  // pen writes.
   std::string move_text(int r, int c) const {
     std::string best = codes_.move(r, c);
     if (!cursor_known_) return best;
     const auto consider = [&best](std::string s) {
       if (s.size() < best.size()) best = std::move(s);
     };
+    std::string vertical;  // to row r, the column kept
+    if (r < row_) vertical = shortest_of(codes_.move_up, codes_.move_up_by, row_ - r);
+    if (r > row_) vertical = shortest_of({}, codes_.move_down_by, r - row_);
+    if (r == row_ || !vertical.empty()) {
+      along_row(r, column_, c, vertical, consider);
+      if (codes_.move_column && c != column_) consider(vertical + codes_.move_column(c));
+    }
+    if (codes_.carriage_return.empty()) return best;
     if (r == row_) {
-      along_row(r, column_, c, "", consider);
-      if (!codes_.carriage_return.empty() && c < column_)
-        along_row(r, 0, c, codes_.carriage_return, consider);
-      if (codes_.move_column && c != column_) consider(codes_.move_column(c));
-    } else if (r == row_ + 1 && r <= last_row_ && !codes_.carriage_return.empty() &&
-               !codes_.move_down.empty()) {
+      if (c < column_) along_row(r, 0, c, codes_.carriage_return, consider);
+    } else if (r == row_ + 1 && r <= last_row_ && !codes_.move_down.empty()) {
       along_row(r, 0, c, codes_.carriage_return + codes_.move_down, consider);
+    } else if (!vertical.empty()) {
+      along_row(r, 0, c, codes_.carriage_return + vertical, consider);
+    }
+    return best;
+  }
+
+  // n times `one`, or `by` n, whichever is shorter; empty when the terminal has neither.
+  static std::string shortest_of(const std::string& one, const std::function<std::string(int)>& by,
+                                 int n) {
+    std::string best;
+    if (by) best = by(n);
+    if (!one.empty() && (best.empty() || one.size() * static_cast<std::size_t>(n) < best.size())) {
+      best.clear();
+      for (int i = 0; i < n; ++i) best += one;
     }
     return best;
   }
@@ -478,10 +499,12 @@ class plan {
       return;
     }
     if (to < from) {
-      if (to == from - 1 && !codes_.move_left.empty()) consider(prefix + codes_.move_left);
+      const std::string left = shortest_of(codes_.move_left, codes_.move_left_by, from - to);
+      if (!left.empty()) consider(prefix + left);
       return;
     }
-    if (codes_.move_right) consider(prefix + codes_.move_right(to - from));
+    const std::string right = shortest_of(codes_.move_right_one, codes_.move_right, to - from);
+    if (!right.empty()) consider(prefix + right);
     std::string again = prefix;
     for (int c = from; c < to; ++c) {
       const shown_cell& s = cells_[at(r, c)];
@@ -580,8 +603,8 @@ std::uint64_t row_key(const F& get) {
   return h;
 }
 
-// The scrolls worth drawing out: of the scrolling area and of the whole window, by the shift
-// that leaves the most rows right, the best two.
+// The scrolls worth drawing out: of the scrolling area, of the whole window and of any block of
+// rows that moved, the three that leave the most rows right.
 std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& shown,
                                      const terminal_codes& codes) {
   const int rows = codes.rows, last_row = rows - 1;
@@ -599,48 +622,77 @@ std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& s
     return shown_whole[static_cast<std::size_t>(s)] &&
            want_key[static_cast<std::size_t>(w)] == shown_key[static_cast<std::size_t>(s)];
   };
-  struct region {
-    int top, bottom;
+  // The rows that come in take the background the new screen has there.
+  const auto background_at = [&](int new_row) {
+    const shown_cell& edge = want.form[at(new_row, last_column)];
+    return erasable(edge) ? edge.look.background : want.paint[at(new_row, 0)].background;
+  };
+  // Rows right after moving top..bottom by k in `direction`, less those right before.
+  const auto gain_of = [&](int top, int bottom, int direction, int k, short background) {
+    const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
+    const std::uint64_t fresh_key = row_key([&](int) -> const shown_cell& { return fresh; });
+    int gain = 0;
+    for (int r = top; r <= bottom; ++r) {
+      const int from = r + direction * k;
+      const bool after = from >= top && from <= bottom
+                             ? same(r, from)
+                             : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
+      gain += int{after} - int{same(r, r)};
+    }
+    return gain;
+  };
+  const auto can_scroll = [&](int top, int bottom, int direction) {
+    const bool whole = top == 0 && bottom == codes.window_rows - 1;
+    if (!whole && !codes.scroll_region) return false;
+    if (direction > 0) return !codes.scroll_forward.empty() || bool{codes.scroll_forward_by};
+    return !codes.scroll_reverse.empty() || bool{codes.scroll_reverse_by};
   };
   std::vector<shift> shifts;
-  std::vector<region> regions{{0, std::min(scroll_rows, rows) - 1}};
-  if (last_row > regions[0].bottom) regions.push_back({0, last_row});
-  for (const region g : regions) {
-    const bool whole = g.top == 0 && g.bottom == codes.window_rows - 1;
-    if (!whole && !codes.scroll_region) continue;
+  // The scrolling area, and the whole window where that is more, by the best shift each way.
+  std::vector<std::pair<int, int>> regions{{0, std::min(scroll_rows, rows) - 1}};
+  if (last_row > regions[0].second) regions.emplace_back(0, last_row);
+  for (const auto& [top, bottom] : regions) {
     for (const int direction : {1, -1}) {
-      if (direction > 0 && codes.scroll_forward.empty() && !codes.scroll_forward_by) continue;
-      if (direction < 0 && codes.scroll_reverse.empty() && !codes.scroll_reverse_by) continue;
-      // The rows that come in take the background the new screen has there.
-      const int new_row = direction > 0 ? g.bottom : g.top;
-      const shown_cell& edge = want.form[at(new_row, last_column)];
-      const short background =
-          erasable(edge) ? edge.look.background : want.paint[at(new_row, 0)].background;
-      const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
-      const std::uint64_t fresh_key = row_key([&](int) -> const shown_cell& { return fresh; });
+      if (!can_scroll(top, bottom, direction)) continue;
+      const short background = background_at(direction > 0 ? bottom : top);
       int best_shift = 0, best_gain = 0;
-      for (int k = 1; k <= g.bottom - g.top; ++k) {
-        int gain = 0;
-        for (int r = g.top; r <= g.bottom; ++r) {
-          const int from = r + direction * k;
-          const bool after =
-              from >= g.top && from <= g.bottom
-                  ? same(r, from)
-                  : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
-          gain += int{after} - int{same(r, r)};
-        }
+      for (int k = 1; k <= bottom - top; ++k) {
+        const int gain = gain_of(top, bottom, direction, k, background);
         if (gain > best_gain) {
           best_gain = gain;
           best_shift = k;
         }
       }
       if (best_shift > 0)
-        shifts.push_back({best_gain, g.top, g.bottom, direction * best_shift, background});
+        shifts.push_back({best_gain, top, bottom, direction * best_shift, background});
+    }
+  }
+  // A block of rows that moved (a list that lost or gained a line): a region just around it.
+  for (const int direction : {1, -1}) {
+    for (int k = 1; k < rows; ++k) {
+      for (int r = 0; r < rows;) {
+        const auto moved = [&](int w) {
+          const int from = w + direction * k;
+          return from >= 0 && from <= last_row && same(w, from) && !same(w, w);
+        };
+        if (!moved(r)) {
+          ++r;
+          continue;
+        }
+        const int first = r;
+        while (r < rows && moved(r)) ++r;
+        const int top = direction > 0 ? first : first - k;
+        const int bottom = direction > 0 ? r - 1 + k : r - 1;
+        if (!can_scroll(top, bottom, direction)) continue;
+        const short background = background_at(direction > 0 ? bottom : top);
+        const int gain = gain_of(top, bottom, direction, k, background);
+        if (gain > 0) shifts.push_back({gain, top, bottom, direction * k, background});
+      }
     }
   }
   std::stable_sort(shifts.begin(), shifts.end(),
                    [](const shift& a, const shift& b) { return a.gain > b.gain; });
-  if (shifts.size() > 2) shifts.resize(2);
+  if (shifts.size() > 3) shifts.resize(3);
   return shifts;
 }
 
@@ -710,14 +762,15 @@ void consider_clears(shortest& ways, const wanted& want, const terminal_frame& s
                      [&](const shown_cell& f) { return f == corner; }))
     --from_row;
   if (codes.erase_to_screen_end.empty() || from_row >= rows) return;
+  // Above, a glyph that differs costs a byte at least; blanks may go by erasing.
   std::size_t above = 0;
   bool below_differs = false;
   for (std::size_t i = 0; i < shown_cells; ++i) {
     if (shown.valid && shown.cells[i] == want.form[i]) continue;
-    if (i < at(from_row, 0))
-      ++above;
-    else
+    if (i >= at(from_row, 0))
       below_differs = true;
+    else if (!erasable(want.form[i]))
+      ++above;
   }
   if (below_differs && above + codes.erase_to_screen_end.size() < ways.length())
     ways.consider([&](plan& p) { p.clear_below(from_row, corner.look.background); });

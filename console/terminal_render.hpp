@@ -65,11 +65,16 @@ struct terminal_codes {
   std::string margins_off, margins_on;
   std::string insert_character, insert_mode_on, insert_mode_off;
 
-  // Shorter ways to move: to a column of the row, n columns right, one left, to column 0, one
-  // row down (used only after carriage_return and above the bottom row, where it cannot scroll).
+  // Shorter ways to move: to a column of the row, n columns right, one right, one left, n
+  // left, to column 0, one row down (used only after carriage_return and above the bottom row,
+  // where it cannot scroll), one row up, n up, n down (which stops at the bottom, never
+  // scrolls).
   std::function<std::string(int column)> move_column;
   std::function<std::string(int n)> move_right;
-  std::string move_left, carriage_return, move_down;
+  std::string move_right_one, move_left;
+  std::function<std::string(int n)> move_left_by;
+  std::string carriage_return, move_down, move_up;
+  std::function<std::string(int n)> move_up_by, move_down_by;
   // Erasing, in the current background when `erase_keeps_background` (else in the terminal's
   // default colours): the whole screen (cursor home), to the end of the row, n cells from the
   // cursor, to the end of the screen. None of them moves the cursor except `clear`.

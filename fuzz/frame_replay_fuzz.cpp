@@ -1,5 +1,5 @@
 // Frames on a terminal of random capabilities, replayed through the terminal model. The input's
-// first four bytes choose the terminal: colours, background erase, auto margins, delayed wrap,
+// first five bytes choose the terminal: colours, background erase, auto margins, delayed wrap,
 // margins switch, region, cursor codes, erasing, scrolling, insertion, 24 to 39 rows and a
 // region left before (where it has regions); every later byte is a draw for the screen changes (0
 // once they run out). Every frame must bring the model to the new screen, using no control the
@@ -28,7 +28,7 @@ class draws {
 };
 
 terminal_model::capabilities terminal_of(draws& in) {
-  const int a = in.next(), b = in.next(), c = in.next(), d = in.next();
+  const int a = in.next(), b = in.next(), c = in.next(), d = in.next(), e = in.next();
   terminal_model::capabilities p;
   static constexpr int colour_counts[] = {0, 8, 16, 256};
   p.colours = colour_counts[a & 3];
@@ -49,6 +49,9 @@ terminal_model::capabilities terminal_of(draws& in) {
   p.rin = (c & 1) != 0;
   p.ich = (c & 2) != 0;
   p.smir = (c & 4) != 0;
+  p.cub = (e & 1) != 0;
+  p.cuu = (e & 2) != 0;
+  p.cud = (e & 4) != 0;
   p.window_rows = 24 + (c >> 3) % 16;
   p.rows = p.window_rows < 25 ? 24 : 25;
   // A region left before; a terminal whose entry has no way to set one is taken to have none,

@@ -6,6 +6,7 @@
 
 #include "console/screen.hpp"
 #include "console/terminal_render.hpp"
+#include "terminal_model.hpp"
 
 namespace {
 
@@ -461,4 +462,71 @@ TEST(frame_update, a_fresh_frame_trusts_nothing_on_the_window) {
   screen.locate(25, 1);
   const std::string out = console::frame_update(screen, true, frame, codes);
   EXPECT_EQ(out, "[hide]") << "no move below the window's last row";
+}
+
+// The cheapest cursor move of the ones a terminal offers, on ANSI strings where each is costed:
+// backspaces for a short way back, relative moves up and down, a carriage return and line feed
+// with the blanks between written again.
+TEST(frame_update, cursor_moves_take_the_cheapest_way) {
+  struct move_case {
+    const char* what;
+    int from_row, from_column, to_row, to_column;
+    std::string expected;
+  };
+  const std::vector<move_case> cases = {
+      {"Home over two typed letters: two backspaces", 5, 12, 5, 10, "\b\b"},
+      {"three back: backspaces beat ESC [ 3 D", 5, 15, 5, 12, "\b\b\b"},
+      {"six back: one relative move", 5, 16, 5, 10, "\x1b[6D"},
+      {"a row up, same column", 6, 20, 5, 20, "\x1b[A"},
+      {"three rows up", 8, 20, 5, 20, "\x1b[3A"},
+      {"two rows down, which never scrolls", 5, 20, 7, 20, "\x1b[2B"},
+      {"the next row near its start", 5, 40, 6, 3, "\r\n  "},
+  };
+  const console::terminal_codes codes = terminal_model::codes_for({});
+  for (const move_case& c : cases) {
+    console::screen_model screen;
+    screen.function_key_line_off();
+    console::terminal_frame frame = frame_of(screen, codes);
+    screen.locate(c.from_row, c.from_column);
+    console::frame_update(screen, true, frame, codes);
+    screen.locate(c.to_row, c.to_column);
+    EXPECT_EQ(console::frame_update(screen, true, frame, codes), c.expected) << c.what;
+  }
+}
+
+// A choice list at the bottom that moves up a row scrolls in a region of just those rows, given
+// back as the whole window in the same frame; on a terminal without regions the rows are written.
+TEST(frame_update, a_block_of_rows_that_moved_scrolls_in_a_region_of_its_own) {
+  const auto question = [](console::screen_model& s, int first_choice) {
+    s.clear_screen();
+    s.print_text(">Question 12", true);
+    s.print_text("Which enzyme joins the Okazaki fragments of the lagging strand?", true);
+    s.locate(first_choice, 1);
+    for (int i = 1; i <= 5; ++i)
+      s.print_text(std::to_string(i) + ") the choice numbered " + std::to_string(i), i < 5);
+  };
+  terminal_model::capabilities p;
+  const console::terminal_codes codes = terminal_model::codes_for(p);
+  console::screen_model screen;
+  screen.function_key_line_off();
+  question(screen, 20);
+  terminal_model::terminal term(p);
+  console::terminal_frame frame;
+  term.feed(console::frame_update(screen, false, frame, codes));
+  question(screen, 19);
+  const std::string out = console::frame_update(screen, false, frame, codes);
+  EXPECT_EQ(out, "\x1b[19;25r\x1b[25;1H\n\x1b[1;25r");
+  term.feed(out);
+  EXPECT_EQ(terminal_model::differences(term, p, screen, false), std::vector<std::string>{});
+
+  p.csr = false;
+  const console::terminal_codes plain = terminal_model::codes_for(p);
+  terminal_model::terminal without_regions(p);
+  frame = console::terminal_frame{};
+  question(screen, 20);
+  without_regions.feed(console::frame_update(screen, false, frame, plain));
+  question(screen, 19);
+  without_regions.feed(console::frame_update(screen, false, frame, plain));
+  EXPECT_EQ(terminal_model::differences(without_regions, p, screen, false),
+            std::vector<std::string>{});
 }

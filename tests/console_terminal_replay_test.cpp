@@ -17,7 +17,7 @@ namespace {
 using terminal_model::capabilities;
 
 capabilities few_operations(capabilities p) {
-  p.csr = p.hpa = p.cuf = p.cub1 = p.cr = p.cud1 = false;
+  p.csr = p.hpa = p.cuf = p.cub1 = p.cr = p.cud1 = p.cub = p.cuu = p.cud = false;
   p.ech = p.ed = p.ri = p.indn = p.rin = false;
   return p;
 }

@@ -26,6 +26,7 @@ struct capabilities {
   bool xenl = true;  // ... only once the next glyph comes
   bool rmam = true;  // auto margins can be switched off
   bool csr = true, hpa = true, cuf = true, cub1 = true, cr = true, cud1 = true;
+  bool cub = true, cuu = true, cud = true;  // cuf1, cuu1 go with cuf and cuu
   bool ech = true, ed = true;
   bool ri = true, indn = true, rin = true;
   bool ich = false, smir = false;   // insert a character, insert mode
@@ -84,6 +85,11 @@ inline console::terminal_codes codes_for(const capabilities& p) {
   c.scroll_forward = "\n";
   if (p.hpa) c.move_column = [](int col) { return csi(std::to_string(col + 1) + "G"); };
   if (p.cuf) c.move_right = number("C");
+  if (p.cuf) c.move_right_one = csi("C");
+  if (p.cub) c.move_left_by = number("D");
+  if (p.cuu) c.move_up = csi("A");
+  if (p.cuu) c.move_up_by = number("A");
+  if (p.cud) c.move_down_by = number("B");
   if (p.cub1) c.move_left = "\b";
   if (p.cr) c.carriage_return = "\r";
   if (p.cud1) c.move_down = "\n";
@@ -280,6 +286,19 @@ class terminal {
       case 'C':
         need(p_.cuf, "cuf");
         column_ = std::min(column_ + n, columns - 1);
+        break;
+      case 'D':
+        need(p_.cub, "cub");
+        column_ = std::max(column_ - n, 0);
+        break;
+      case 'A':  // stops at the region's top, as at the window's
+        need(p_.cuu, "cuu");
+        row_ = row_ >= top_ ? std::max(row_ - n, top_) : std::max(row_ - n, 0);
+        break;
+      case 'B':
+        need(p_.cud, "cud");
+        row_ =
+            row_ <= bottom_ ? std::min(row_ + n, bottom_) : std::min(row_ + n, p_.window_rows - 1);
         break;
       case 'K':
         erase(row_, column_, row_, columns - 1);

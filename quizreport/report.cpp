@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
@@ -38,10 +39,16 @@ std::string file_uri(const std::string& path) {
 // Opens read-only. A record in WAL mode whose folder the reader cannot write (a teacher reading
 // a student's file) cannot get its shared-memory file; then it is read as it stands on disk.
 bool open_record(const std::string& path, database& db, std::string& why) {
+  if (!std::filesystem::exists(path)) {
+    why = path + ": unable to open database file";
+    return false;
+  }
   if (db.open(path, database::access::read_only, why)) {
     why = record::check_version(db, path);
     if (why.empty()) return true;
     if (why.find("unable to open") == std::string::npos) return false;
+  } else {
+    why = path + ": " + why;
   }
   database fallback;
   std::string why2;

@@ -185,10 +185,7 @@ TEST(record_quiz, a_record_that_cannot_be_written_is_named_in_the_summary) {
     EXPECT_EQ(r.q.con.row_text(23), "       SCORE:  100 %") << c.name;
     if (c.bytes.empty()) continue;
     // The whole closing screen: only the line over the totals is new.
-    std::ifstream in(std::string(QUIZ_TEST_DATA) + "/record_summary_screen.txt");
-    std::vector<std::string> expected;
-    for (std::string line; std::getline(in, line);) expected.push_back(line);
-    screen_test::expect_rows(r.q.con, expected);
+    expect_screen_file(r.q, "record_summary_screen.txt");
   }
 }
 

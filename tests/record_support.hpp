@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ inline std::vector<answer> answers(const std::string& path) {
                    static_cast<int>(st.integer(3)), st.real(4), st.real(5),
                    static_cast<int>(st.integer(6)), static_cast<int>(st.integer(7)), st.real(8)});
   return out;
+}
+
+// Compares the whole screen with the expected one kept beside the tests in `name`.
+inline void expect_screen_file(const quiz_run& q, const std::string& name) {
+  std::ifstream in(std::string(QUIZ_TEST_DATA) + "/" + name);
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  quiz_test::expect_screen(q, expected);
 }
 
 // A quiz run with a recorder (and, when asked, the review) on `record_path`.

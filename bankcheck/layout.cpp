@@ -150,7 +150,10 @@ void check_layout(bank_view& b, const std::string& name, const std::string& byte
   std::size_t i = 0;
   for (int slot = 1; slot <= bank::slots_per_file && i < items.size() && !is_marker(i); ++slot) {
     std::size_t next = i + 9;
-    if (!record_start(next) && next < items.size()) {
+    // A record whose type no program knows still has its nine items: the next record starts
+    // nine items after it.
+    const bool unknown_type_next = next + 9 >= items.size() || record_start(next + 9);
+    if (!record_start(next) && next < items.size() && !unknown_type_next) {
       // The record does not end where nine items end: the next type shows where it does.
       std::size_t found = 0;
       for (std::size_t j = i + 1; j < items.size() && j <= i + 18 && found == 0; ++j)
@@ -182,7 +185,9 @@ void check_layout(bank_view& b, const std::string& name, const std::string& byte
     if (!bank::quiz_empty_slot(item_text(1))) {
       check_item_bytes(b, name, slot, type_item, "the type", item_text(0));
       check_item_bytes(b, name, slot, text_item, "the question text", item_text(1));
-      for (std::size_t c = 1; c <= 6; ++c)
+      // A true/false record's first two choices are replaced by TRUE and FALSE: never shown.
+      const bool true_false = item_text(0).starts_with("T/F") || item_text(0).starts_with("*T/F");
+      for (std::size_t c = true_false ? 3 : 1; c <= 6; ++c)
         check_item_bytes(b, name, slot, choice_item(c), "choice " + std::to_string(c),
                          item_text(1 + c));
       check_item_bytes(b, name, slot, answer_item, "the answer", item_text(8));

@@ -54,7 +54,7 @@ struct terminal_lost {};
 
 // What the signal handlers need, kept where they reach it without locks or allocation.
 struct termios saved_modes;    // as the terminal was given to us
-struct termios program_modes;  // ours: no echo, no line editing, no flow control, no signal keys
+struct termios program_modes;  // ours: no echo, no line editing, no flow control
 volatile sig_atomic_t terminal_taken = 0;
 std::array<char, 256> leave_text{};  // plain colours, cursor shown, normal screen
 std::size_t leave_length = 0;
@@ -173,10 +173,11 @@ void on_resize_signal(int) {
   errno = saved_errno;
 }
 
-// Stopped from outside (Ctrl+Z is an ordinary byte here): the shell gets its terminal back
-// while we are stopped.
+// Ctrl+Z or a stop from outside: the shell gets its terminal back while we are stopped. With
+// no job-control shell left to bring us back (our parent gone), stopping would only hang.
 void on_stop_signal(int) {
   const int saved_errno = errno;
+  if (getppid() == 1) return;
   if (terminal_taken) {
     write_raw(leave_text.data(), leave_length);
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
@@ -235,12 +236,48 @@ void for_each_real_time_signal(void (*act)(int)) {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) act(sig);
 }
 
+// The parent of `pid`, from /proc; 0 when it cannot be read.
+pid_t parent_of(pid_t pid) {
+  if (pid == getpid()) return getppid();
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  std::FILE* f = std::fopen(path.c_str(), "re");
+  if (f == nullptr) return 0;
+  char buffer[512] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+  const char* close = std::strrchr(buffer, ')');
+  if (n == 0 || close == nullptr) return 0;
+  char state = 0;
+  int parent = 0;
+  return std::sscanf(close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+
+// True when a job-control shell can bring us back after a stop: one of our process group's
+// line of parents has its parent in another group of our session (the group is not orphaned).
+// A session leader, or a program under a wrapper with no job control (an ssh ForceCommand),
+// has none: there a stop would leave a stopped program holding the session.
+bool stop_can_return() {
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t p = getpid();
+  for (int depth = 0; depth < 64; ++depth) {
+    const pid_t parent = parent_of(p);
+    if (parent <= 1 || getsid(parent) != session) return false;
+    const pid_t parent_group = getpgid(parent);
+    if (parent_group < 0) return false;
+    if (parent_group != group) return true;
+    p = parent;
+  }
+  return false;
+}
+
 void install_all() {
   for (const int sig : ending_signals) install_ending(sig);
   for_each_real_time_signal(install_ending);
   for (const int sig : crash_signals) install(sig, on_crash_signal, false);
   install(SIGWINCH, on_resize_signal, false);
-  install(SIGTSTP, on_stop_signal, true);
+  install(SIGTSTP, stop_can_return() ? on_stop_signal : SIG_IGN, true);
   install(SIGCONT, on_continue_signal, false);
 }
 
@@ -489,12 +526,13 @@ terminal_console::terminal_console(sound_output sound) : state_(std::make_unique
   keep_for_handlers(leave, leave_text, leave_length);
   keep_for_handlers(smcup + s.codes.hide_cursor, enter_text, enter_length);
 
-  // No echo, no line editing, flow control off so Ctrl+S reaches the program, no signal keys so
-  // Ctrl+C is a byte, 8-bit clean for UTF-8. Output processing stays as it was.
+  // No echo, no line editing, flow control off so Ctrl+S reaches the program, 8-bit clean for
+  // UTF-8. The signal keys stay: Ctrl+C, Ctrl+Z and Ctrl+\ work as in any program. Output
+  // processing stays as it was.
   program_modes = saved_modes;
   program_modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR |
                                                   ISTRIP | BRKINT | PARMRK | INPCK);
-  program_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  program_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   program_modes.c_cflag |= CS8;
   program_modes.c_cc[VMIN] = 1;
   program_modes.c_cc[VTIME] = 0;

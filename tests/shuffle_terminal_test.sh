@@ -89,7 +89,7 @@ for f in $(cat "$work/names.before"); do unchanged "$f" || fail "stdin not a ter
 
 # --- A whole run, ended by any key at the closing line ---
 # tmux key name
-closing_keys=(x Enter Escape Space C-c F1 Up)
+closing_keys=(x Enter Escape Space F1 Up)
 for key in "${closing_keys[@]}"; do
   what="closing key $key"
   fresh_bank

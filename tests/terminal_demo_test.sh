@@ -57,8 +57,6 @@ key_table=(
   Escape "27 ESC"
   C-s "19 Ctrl+S"
   C-q "17 Ctrl+Q"
-  C-c "3 Ctrl+C"
-  C-z "26 Ctrl+Z"
   BSpace "8 Backspace"
   Enter "13 Enter"
   Tab "9 Tab"

@@ -109,13 +109,14 @@ keys w
 n=$((n + 1))
 wait_row 25 "key $n: 119 'w'"
 
-# Stopped from outside: the shell's terminal back while stopped; continued: all drawn again.
+# The wrapper is no job-control shell (the demo's process group is orphaned), so a stop is
+# ignored rather than leaving a stopped program nobody can continue; a continue draws all again.
+# Stops under a job-control shell are in quiz_terminal_signal_keys_test.sh.
 kill -s TSTP "$(program_pid)"
-poll pane_is '#{alternate_on}' 0 || fail "stopped: still on the alternate screen"
-modes_given_back() { [[ $(stty -g -F "$(pane '#{pane_tty}')") == "$(cat "$work/before")" ]]; }
-poll modes_given_back || fail "stopped: terminal modes not given back"
 kill -s CONT "$(program_pid)"
 wait_text "224 α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■"
+[[ $(pane '#{alternate_on}') == 1 ]] || fail "stop without job control: left the alternate screen"
+[[ $(ps -o stat= -p "$(program_pid)" | cut -c1) != T ]] || fail "stop without job control: stopped"
 keys Up
 n=$((n + 1))
 wait_row 25 "key $n: 0+72 Up"

@@ -28,7 +28,7 @@
 //   while it waits for a key), or after two seconds whatever it is doing; the process then ends
 //   by that signal. The one exception is the SIGXFSZ the kernel sends when one of our own
 //   writes passes the file size limit: that write fails (EFBIG) and the program reports it.
-// - keeps the terminal's signal keys (Ctrl+C, Ctrl+\\, Ctrl+Z) but not flow control, so Ctrl+S
+// - keeps the terminal's signal keys (Ctrl+C, Ctrl+\, Ctrl+Z) but not flow control, so Ctrl+S
 //   and Ctrl+Q reach the program. A stop (Ctrl+Z, SIGTSTP) gives the terminal back and the
 //   continue after it draws everything again; where no job-control shell could continue the
 //   program (its process group is orphaned: a session leader, a wrapper's child) a stop is

@@ -277,12 +277,9 @@ std::optional<std::string> rewrite_commit::install_written_files(const rewrite_j
   for (std::size_t i = 0; i < j.files.size(); ++i) all.push_back(i);
   if (const auto changed = put_in_place(j, all, true)) {
     // Every old file is back: the journal that would replace them again goes.
-    close_journal();
+    close_journal(j);
     return j.files[*changed].name;
   }
-  // What the temporary names hold now are the old files, checked: their questions are in the
-  // new ones.
-  for (std::size_t i = 0; i < j.files.size(); ++i) files_.erase(temporary(j, i));
   return std::nullopt;
 }
 
@@ -335,9 +332,12 @@ void rewrite_commit::erase_surplus_file(const surplus_file& f) {
   files_.erase(path);
 }
 
-void rewrite_commit::close_journal() {
-  // Every rename and erase must be on the disk before the journal that would redo them goes.
+void rewrite_commit::close_journal(const rewrite_journal& j) {
+  // Every swap, rename and erase must be on the disk before the journal that would redo them
+  // goes, and before the old files that the swaps left under the temporary names: erased while
+  // a swap might still be lost, one would take a new file with it.
   files_.sync_folder(folder_);
+  for (std::size_t i = 0; i < j.files.size(); ++i) files_.erase(temporary(j, i));
   files_.erase(at(journal_name(bank_name_)));
 }
 
@@ -385,9 +385,9 @@ void rewrite_commit::finish_or_undo(const rewrite_journal& j) {
     // given up and the topic goes back to what it was, so no question stands twice or nowhere.
     for (std::size_t i = 0; i < j.files.size(); ++i) {
       if (states[i] == file_state::swapped) files_.rename(temporary(j, i), at(j.files[i].name));
-      if (states[i] == file_state::waiting) files_.erase(temporary(j, i));
     }
-    close_journal();
+    // The waiting new files go with the journal.
+    close_journal(j);
     return;
   }
   for (const auto& s : j.surplus) {
@@ -401,10 +401,9 @@ void rewrite_commit::finish_or_undo(const rewrite_journal& j) {
   // The journal must be on the disk before the first old file is replaced.
   files_.sync_folder(folder_);
   if (const auto changed = put_in_place(j, waiting, false)) throw edited_after_stop(*changed);
-  for (std::size_t i = 0; i < j.files.size(); ++i) files_.erase(temporary(j, i));
   correct_index(j);
   for (const auto& s : j.surplus) erase_surplus_file(s);
-  close_journal();
+  close_journal(j);
 }
 
 std::optional<std::string> rewrite_commit::recover() {

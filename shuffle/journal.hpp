@@ -93,10 +93,11 @@ class rewrite_commit {
                                    bank::index_record as_read);
   // Erases a surplus file if it is still what the run read; raises program_error otherwise.
   void erase_surplus_file(const surplus_file& f);
-  // Flushes the folder and removes the journal: the rewrite is over. A later flush makes the
-  // removal last; until then a journal that comes back after a crash names files already in
+  // Flushes the folder, then removes what the temporary names hold (the old files the swaps took
+  // out, or new files given up) and the journal: the rewrite is over. A later flush makes the
+  // removals last; until then a journal that comes back after a crash names files already in
   // place, which a start only confirms.
-  void close_journal();
+  void close_journal(const rewrite_journal& j);
 
   // Finishes a journal left by a killed run and removes every temporary file that no journal
   // names any more. When an old file was edited after the kill, the journal's rewrite is given

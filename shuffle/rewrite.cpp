@@ -225,7 +225,7 @@ step erase_surplus_files(shuffle_state& s) {
 step close_rewrite(shuffle_state& s) {
   // The journal's removal need not reach the disk before the next topic: a journal that comes
   // back after a crash names files already in place, and the next run only confirms them.
-  if (s.journal_written) commit_of(s).close_journal();
+  if (s.journal_written) commit_of(s).close_journal(s.journal);
   s.journal_written = false;
   s.con.print_text("", true);
   return step::end_of_topic;

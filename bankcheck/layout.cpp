@@ -152,7 +152,7 @@ void check_layout(bank_view& b, const std::string& name, const std::string& byte
     std::size_t next = i + 9;
     // A record whose type no program knows still has its nine items: the next record starts
     // nine items after it.
-    const bool unknown_type_next = next + 9 >= items.size() || record_start(next + 9);
+    const bool unknown_type_next = next + 9 < items.size() && record_start(next + 9);
     if (!record_start(next) && next < items.size() && !unknown_type_next) {
       // The record does not end where nine items end: the next type shows where it does.
       std::size_t found = 0;

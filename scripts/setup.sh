@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libncurses-dev libsdl2-dev googletest libgtest-dev tmux
-          python3 clang clang-format libclang-rt-14-dev)
+          python3 clang clang-format libclang-rt-14-dev vim)
 # The classroom tests: a real sshd and balancer, the web terminal and a browser driven over
 # the DevTools protocol.
 packages+=(openssh-server openssh-client haproxy shellinabox chromium python3-websocket openssl

@@ -89,7 +89,11 @@ void check_item_bytes(bank_view& b, const std::string& name, int slot, int item,
     char32_t cp = 0;
     if (const auto len = utf8_at(text, i, cp)) {
       const std::string bytes = bank::escaped(text.substr(i, len));
-      const auto byte = console::cp437_from_unicode(cp);
+      auto byte = console::cp437_from_unicode(cp);
+      // Code page 437 has no Greek beta or mu of their own: its sharp s and micro sign stand
+      // for them in biochemistry texts.
+      if (!byte && cp == U'\u03B2') byte = 225;
+      if (!byte && cp == U'\u03BC') byte = 230;
       say(severity::error,
           " holds the UTF-8 character " + hex4(cp) + " (bytes " + bytes +
               "), which the quiz shows as " + std::to_string(len) + " other characters; " +

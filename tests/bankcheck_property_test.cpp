@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -536,59 +537,71 @@ const std::map<std::string, std::string> benign = {
 
 }  // namespace
 
-TEST(bankcheck_property, every_program_fault_is_reported_for_its_file_and_slot) {
-  const auto classes = mutations();
-  // The glyphs sound questions show, so a glyph of a bank byte stands out.
-  std::set<std::string> sound_glyphs;
-  {
+// The glyphs sound questions show, so a glyph of a bank byte stands out; the sound bank itself
+// gives no event and no error.
+const std::set<std::string>& sound_glyphs() {
+  static const std::set<std::string> glyphs = [] {
+    std::set<std::string> out;
     temp_bank t;
     const auto model = sound_bank();
     write_model(t, model);
     const auto f = bankcheck::check_bank(t.path());
-    ASSERT_EQ(bankcheck::plain_lines(f.errors), std::vector<std::string>{});
+    EXPECT_EQ(bankcheck::plain_lines(f.errors), std::vector<std::string>{});
     for (const auto& [name, file] : model.files)
       for (int slot = 1; slot <= static_cast<int>(file.records.size()); ++slot) {
         const auto a = ask(t.path(), name, slot,
                            {"<enter>", "1", "2", "3", "4", "5", "6", "T", "F", " ", " ", " "}, 7);
         const auto g = glyphs_in(a.screen);
-        sound_glyphs.insert(g.begin(), g.end());
+        out.insert(g.begin(), g.end());
       }
     std::vector<event> none;
-    quiz_events(t.path(), model, none, sound_glyphs);
-    ASSERT_TRUE(none.empty()) << none.front().file << " " << none.front().slot << ": "
+    quiz_events(t.path(), model, none, out);
+    EXPECT_TRUE(none.empty()) << none.front().file << " " << none.front().slot << ": "
                               << none.front().what;
-  }
-  int mutants = 0;
-  int missed = 0;
-  std::map<std::string, int> checker_only;
-  for (std::size_t c = 0; c < classes.size(); ++c)
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-      std::mt19937 g(seed * 7919u + static_cast<unsigned>(c));
-      auto model = sound_bank();
-      const site s = classes[c].apply(model, g);
-      temp_bank t;
-      write_mutant(t, model);
-      ++mutants;
-      const auto found = bankcheck::check_bank(t.path());
-      std::vector<event> events;
-      quiz_events(t.path(), model, events, sound_glyphs);
-      shuffle_events(t, model, events);
-      for (const auto& e : events)
-        if (!covered(found, e)) {
-          ++missed;
-          ADD_FAILURE() << classes[c].name << " (seed " << seed << ", at " << s.file << " slot "
-                        << s.slot << "): " << e.file << " slot " << e.slot << ": " << e.what
-                        << "\nreport:\n"
-                        << ::testing::PrintToString(bankcheck::plain_lines(found.errors))
-                        << ::testing::PrintToString(bankcheck::plain_lines(found.warnings));
-        }
-      if (events.empty() && !found.errors.empty() && !benign.contains(classes[c].name)) {
-        ++checker_only[classes[c].name];
-        ADD_FAILURE() << classes[c].name << " (seed " << seed << "): the checker reports an "
-                      << "error that neither program shows:\n"
-                      << ::testing::PrintToString(bankcheck::plain_lines(found.errors));
-      }
-    }
-  RecordProperty("mutants", mutants);
-  EXPECT_EQ(missed, 0) << mutants << " mutants";
+    return out;
+  }();
+  return glyphs;
 }
+
+class bankcheck_property : public ::testing::TestWithParam<std::size_t> {};
+
+// One mutation class a test, six seeded mutants each.
+TEST_P(bankcheck_property, every_program_fault_is_reported_for_its_file_and_slot) {
+  const auto classes = mutations();
+  const std::size_t c = GetParam();
+  int missed = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::mt19937 g(seed * 7919u + static_cast<unsigned>(c));
+    auto model = sound_bank();
+    const site s = classes[c].apply(model, g);
+    temp_bank t;
+    write_mutant(t, model);
+    const auto found = bankcheck::check_bank(t.path());
+    std::vector<event> events;
+    quiz_events(t.path(), model, events, sound_glyphs());
+    shuffle_events(t, model, events);
+    for (const auto& e : events)
+      if (!covered(found, e)) {
+        ++missed;
+        ADD_FAILURE() << classes[c].name << " (seed " << seed << ", at " << s.file << " slot "
+                      << s.slot << "): " << e.file << " slot " << e.slot << ": " << e.what
+                      << "\nreport:\n"
+                      << ::testing::PrintToString(bankcheck::plain_lines(found.errors))
+                      << ::testing::PrintToString(bankcheck::plain_lines(found.warnings));
+      }
+    if (events.empty() && !found.errors.empty() && !benign.contains(classes[c].name))
+      ADD_FAILURE() << classes[c].name << " (seed " << seed << "): the checker reports an "
+                    << "error that neither program shows:\n"
+                    << ::testing::PrintToString(bankcheck::plain_lines(found.errors));
+  }
+  EXPECT_EQ(missed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(mutation_classes, bankcheck_property,
+                         ::testing::Range(std::size_t{0}, mutations().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = mutations()[info.param].name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });

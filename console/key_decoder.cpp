@@ -192,8 +192,13 @@ step utf8_character(std::string_view s, bool flush) {
   return {length, std::string(1, static_cast<char>(*byte))};
 }
 
-step decode_one(std::string_view s, bool flush) {
+step decode_one(std::string_view s, bool flush, const std::array<unsigned char, 256>* charset) {
   const auto b = static_cast<unsigned char>(s[0]);
+  if (b >= 0x80 && charset != nullptr) {
+    const unsigned char byte = (*charset)[b];
+    if (byte == 0) return {1, std::nullopt};
+    return {1, std::string(1, static_cast<char>(byte))};
+  }
   if (b == 0x1b) return escape_sequence(s, flush);
   if (b == 0x7f || b == 0x08) return {1, std::string(1, static_cast<char>(keys::backspace))};
   if (b == '\r' || b == '\n') return {1, std::string(1, static_cast<char>(keys::enter))};
@@ -207,7 +212,7 @@ step decode_one(std::string_view s, bool flush) {
 void key_decoder::decode(bool flush, std::vector<std::string>& keys) {
   std::size_t at = 0;
   while (at < pending_.size()) {
-    step s = decode_one(std::string_view(pending_).substr(at), flush);
+    step s = decode_one(std::string_view(pending_).substr(at), flush, charset_);
     if (s.used == 0) break;
     if (s.key) keys.push_back(std::move(*s.key));
     at += s.used;

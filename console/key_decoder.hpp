@@ -2,6 +2,7 @@
 // Turns the bytes a terminal sends into the key texts the programs expect: one byte, or byte 0
 // and a PC scan code. Pure: the caller supplies the bytes and the time they came, so the ESC
 // timeout is decided here and tested without a terminal.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ class key_decoder {
   void expire(millis now, std::vector<std::string>& keys);
   // When expire() has something to resolve; nullopt when no bytes wait.
   std::optional<millis> deadline() const;
+  // On a terminal whose charset is not UTF-8, typed bytes from 128 up are that charset's: the
+  // table gives the code page 437 byte of each (0: none). Null: UTF-8.
+  void eight_bit_keyboard(const std::array<unsigned char, 256>* table) { charset_ = table; }
   // Bytes held for a key not yet complete.
   std::size_t held_bytes() const { return pending_.size(); }
 
@@ -38,6 +42,7 @@ class key_decoder {
   std::string pending_;
   millis last_byte_{0};
   bool overlong_ = false;  // inside a sequence being dropped
+  const std::array<unsigned char, 256>* charset_ = nullptr;
 };
 
 }  // namespace console

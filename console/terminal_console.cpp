@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/charset.hpp"
 #include "console/key_decoder.hpp"
 #include "console/speaker.hpp"
 #include "console/terminal_render.hpp"
@@ -359,6 +360,10 @@ struct terminal_console::state {
   std::array<std::string, 17 * 9 * 8> styles;
   std::array<bool, 17 * 9 * 8> style_made{};
 
+  // On a terminal whose charset is not UTF-8: each glyph's bytes, and the typed bytes' glyphs.
+  glyph_texts glyphs;
+  std::array<unsigned char, 256> typed_glyphs{};
+
   terminal_frame frame;
   // Sent in the same write as the next frame: the switch to the alternate screen at start.
   std::string before_frame;
@@ -512,6 +517,16 @@ terminal_console::terminal_console(sound_output sound) : state_(std::make_unique
     s.codes.insert_character = terminfo::with_parameters(terminfo::text("ich"), 1);
   s.codes.insert_mode_on = terminfo::text("smir");
   s.codes.insert_mode_off = terminfo::text("rmir");
+  // Under a locale of another charset the terminal shows that charset, not UTF-8.
+  std::string enable_alternate_set;
+  if (const auto codeset = eight_bit_codeset()) {
+    s.glyphs = glyphs_for_codeset(
+        *codeset, {terminfo::text("acsc"), terminfo::text("smacs"), terminfo::text("rmacs")});
+    s.codes.glyphs = &s.glyphs;
+    s.typed_glyphs = cp437_of_codeset(*codeset);
+    s.decoder.eight_bit_keyboard(&s.typed_glyphs);
+    enable_alternate_set = terminfo::text("enacs");
+  }
   state* raw = state_.get();
   s.load_frame_codes();
   s.codes.style = [raw](const cell_look* from, const cell_look& to) {
@@ -543,6 +558,7 @@ terminal_console::terminal_console(sound_output sound) : state_(std::make_unique
   tcsetattr(STDIN_FILENO, TCSANOW, &program_modes);
   start_over();
   s.before_frame.assign(enter_text.data(), enter_length);
+  s.before_frame += enable_alternate_set;
 }
 
 terminal_console::~terminal_console() {
@@ -563,7 +579,8 @@ void terminal_console::close(bool print_screen, bool let_tone_finish) {
     restore_terminal_now();
     if (print_screen && s.alternate_screen) {
       const std::string text = screen_text(
-          screen_, s.codes.colours, [&](const cell_look& look) { return s.style(look); }, s.reset);
+          screen_, s.codes.colours, [&](const cell_look& look) { return s.style(look); }, s.reset,
+          s.codes.glyphs);
       write_raw(text.data(), text.size());
     }
   }

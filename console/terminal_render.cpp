@@ -65,7 +65,7 @@ cell_look look_of(int foreground, int background, int colours) {
 
 std::string screen_text(const screen_model& screen, int colours,
                         const std::function<std::string(const cell_look&)>& style,
-                        std::string_view reset) {
+                        std::string_view reset, const glyph_texts* glyphs) {
   const auto shows_something = [&](const cell& c) {
     const cell_look look = look_of(c.foreground, c.background, colours);
     return look.reverse || (c.background & 7) != 0 || (!blank_glyph(c.glyph) && !look.hidden);
@@ -91,7 +91,12 @@ std::string screen_text(const screen_model& screen, int colours,
         current = look;
         styled = true;
       }
-      out += utf8_of(look.hidden ? U' ' : cp437_glyph(k.glyph));
+      if (look.hidden)
+        out += ' ';
+      else if (glyphs != nullptr)
+        out += (*glyphs)[k.glyph];
+      else
+        out += utf8_of(cp437_glyph(k.glyph));
     }
     out += reset;
     out += '\n';
@@ -127,7 +132,8 @@ bool corner_unwritable(const terminal_codes& codes) {
          (codes.insert_mode_on.empty() || codes.insert_mode_off.empty());
 }
 
-std::string glyph_text(unsigned char glyph) {
+std::string glyph_text(const terminal_codes& codes, unsigned char glyph) {
+  if (codes.glyphs != nullptr) return (*codes.glyphs)[glyph];
   return utf8_of(cp437_glyph(glyph));
 }
 
@@ -367,7 +373,7 @@ class plan {
     go(r, c);
     pen_for(form, want_.paint[at(r, c)]);
     if (bottom_right) out_ += codes_.margins_off;
-    out_ += glyph_text(form.glyph);
+    out_ += glyph_text(codes_, form.glyph);
     if (bottom_right) out_ += codes_.margins_on;
     cells_[at(r, c)] = form;
     // After the last column the cursor is in no state worth relying on.
@@ -387,14 +393,14 @@ class plan {
     const shown_cell& corner = want_.form[at(r, last_column)];
     go(r, before);
     pen_for(corner, want_.paint[at(r, last_column)]);
-    out_ += glyph_text(corner.glyph);
+    out_ += glyph_text(codes_, corner.glyph);
     column_ = last_column;
     go(r, before);
     const shown_cell& form = want_.form[at(r, before)];
     pen_for(form, want_.paint[at(r, before)]);
     const bool by_mode = codes_.insert_character.empty();
     out_ += by_mode ? codes_.insert_mode_on : codes_.insert_character;
-    out_ += glyph_text(form.glyph);
+    out_ += glyph_text(codes_, form.glyph);
     if (by_mode) out_ += codes_.insert_mode_off;
     cells_[at(r, before)] = form;
     cells_[at(r, last_column)] = corner;
@@ -509,7 +515,7 @@ class plan {
     for (int c = from; c < to; ++c) {
       const shown_cell& s = cells_[at(r, c)];
       if (!s.known || !fits(s) || again.size() > 12) return;
-      again += glyph_text(s.glyph);
+      again += glyph_text(codes_, s.glyph);
     }
     consider(std::move(again));
   }

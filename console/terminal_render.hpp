@@ -18,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "console/charset.hpp"
 #include "console/screen.hpp"
 
 namespace console {
@@ -39,9 +40,10 @@ cell_look look_of(int foreground, int background, int colours);
 // of a look before each run of cells with that look and `reset` at the end of every row.
 // Trailing blanks on black are left out, and so are blank rows at the bottom, so the shell
 // prompt follows the last line that shows something.
+// With `glyphs`, each glyph goes as its text there instead of UTF-8.
 std::string screen_text(const screen_model& screen, int colours,
                         const std::function<std::string(const cell_look&)>& style,
-                        std::string_view reset);
+                        std::string_view reset, const glyph_texts* glyphs = nullptr);
 
 // The control strings of one terminal that a frame needs. Rows and columns are 0-based here, as
 // the terminal counts them. Everything past `margins_on` is optional: an empty string or an
@@ -52,6 +54,8 @@ struct terminal_codes {
   // first) when `from` is null.
   std::function<std::string(const cell_look* from, const cell_look& to)> style;
   std::string show_cursor, hide_cursor;
+  // What each glyph is sent as, on a terminal whose charset is not UTF-8; null: UTF-8.
+  const glyph_texts* glyphs = nullptr;
   int colours = 0;
   // Rows the window shows: a window of 24 rows never gets row 25, which no screen uses.
   int rows = screen_rows;

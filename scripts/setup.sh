@@ -12,6 +12,8 @@ packages+=(openssh-server openssh-client haproxy shellinabox chromium python3-we
            procps)
 # The record: SQLite's header and library (quiz loads it only for --record).
 packages+=(libsqlite3-dev)
+# The locale test builds a Latin-1 locale from the locale sources and charmaps.
+packages+=(locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -22,10 +22,12 @@ import time
 
 import pty_programs
 
-QUIZ, BANK = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-N = int(sys.argv[3])
-KEYS = int(sys.argv[4]) if len(sys.argv) > 4 else 30
-THINK = float(sys.argv[5]) if len(sys.argv) > 5 else 2.0
+# The student (keys, think times) is shared with classroom_ssh.py, which imports this module.
+if __name__ == "__main__":
+    QUIZ, BANK = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    N = int(sys.argv[3])
+    KEYS = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    THINK = float(sys.argv[5]) if len(sys.argv) > 5 else 2.0
 ENV = dict(os.environ, TERM="xterm-256color", SDL_AUDIODRIVER="dummy", LC_ALL="C.UTF-8")
 TITLE_END = b"Physical Biochemistry"
 # What students press, ESC left out so a session lasts. The cursor shows only during line
@@ -157,4 +159,5 @@ def main():
     )
 
 
-main()
+if __name__ == "__main__":
+    main()

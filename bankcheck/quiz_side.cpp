@@ -67,7 +67,11 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   quiz::quiz_state s(con, rng, folder);
   try {
     con.function_key_line_off();
-    quiz::build_file_table(s);
+    try {
+      quiz::build_file_table(s);
+    } catch (const console::program_error&) {
+      // An index the quiz refuses is reported once; its questions are still checked.
+    }
     s.menu_choice = "4";
     quiz::start_quiz(s);
     s.question_number = 1;
@@ -189,10 +193,11 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
     b.warning(name, slot,
               "the question does not stay on one 80x25 screen to its last line; shorten its "
               "texts");
-  if (right.screen.find("since .") != std::string::npos)
+  if (right.screen.find("since .") != std::string::npos ||
+      right.screen.find("because .") != std::string::npos)
     b.warning(name, slot,
-              "the explanation after the answer reads \"since .\": its choice fields 5 and 6 are "
-              "offered choices or empty; offer fewer choices or fill them");
+              "the explanation after the answer ends in nothing (\"since .\"): its choice fields 5 "
+              "and 6 are offered choices or empty; offer fewer choices or fill them");
   if (loaded.slot_text.ends_with("?") && right.screen.find("??") != std::string::npos)
     b.warning(name, slot,
               "the question text ends in \"?\", and the quiz adds its own: the screen shows "

@@ -273,6 +273,20 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
        [](const temp_bank& b) {
          return holds(quiz_screen(b.path(), 1, {"1", " ", " ", " "}), "Which is first??");
        }},
+      {"a six-choice stfs question",
+       [](const temp_bank& b) {
+         topic_1(b, {"mc 6ON,stfs,Glycine is small,Serine has a hydroxyl,Lysine is acidic,Proline "
+                     "is cyclic,Alanine is small,Valine is branched,3"});
+       },
+       "W TALVOQ1.1 slot 1: the explanation after the answer ends in nothing (\"since .\"): its "
+       "choice fields 5 and 6 are offered choices or empty; offer fewer choices or fill them\n",
+       [](const temp_bank& b) {
+         for (unsigned seed = 1; seed <= 20; ++seed) {
+           const auto screen = quiz_screen(b.path(), 1, {"3", " ", " ", " "}, 0.0f, seed);
+           if (holds(screen, "since .") || holds(screen, "because .")) return true;
+         }
+         return false;
+       }},
       {"an unquoted comma: one message, not one a later slot",
        [](const temp_bank& b) {
          std::vector<std::string> records;
@@ -323,4 +337,22 @@ TEST(bankcheck_faults, a_bank_mid_rewrite_is_reported_as_that_alone) {
                   ": a shuffle was stopped before it finished rewriting the bank (1 file of its "
                   "rewrite left); run shuffle, which completes it, then check again\n");
   }
+}
+
+TEST(bankcheck_faults, a_bank_of_more_files_than_the_quiz_holds_still_has_its_questions_checked) {
+  temp_bank b;
+  auto t = topics();
+  for (int k = 8; k <= 26; ++k)
+    t.push_back({"Amino Acids " + std::to_string(k), std::to_string(k), "0"});
+  for (auto& topic : t) topic.count = "0";
+  b.write("TALVO.LST", index_bytes(t));
+  for (int k = 1; k <= 26; ++k)
+    for (int p = 1; p <= 10; ++p)
+      b.write("TALVOQ" + std::to_string(k) + "." + std::to_string(p),
+              question_file({"mc 4ON,Question " + std::to_string(k * 10 + p) + ",a,b,c,d,,,1"}));
+  b.write("TALVOQ26.10", question_file({"mc 4ON,Which is first,a,b,c,d,,,9"}));
+  EXPECT_EQ(report(b.path()),
+            "E TALVO.LST: the subject index lists more than 250 question files\n"
+            "E TALVOQ26.10 slot 1: the quiz refuses it as a damaged record: its answer names no "
+            "offered choice\n");
 }

@@ -193,8 +193,15 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
     b.warning(name, slot,
               "the question does not stay on one 80x25 screen to its last line; shorten its "
               "texts");
-  if (right.screen.find("since .") != std::string::npos ||
-      right.screen.find("because .") != std::string::npos)
+  // The sentence's reason is empty: its connective stands right before the closing stop
+  // (a text ending in "..." is no such sentence).
+  const auto ends_in_nothing = [&](const std::string& connective) {
+    for (auto at = right.screen.find(connective); at != std::string::npos;
+         at = right.screen.find(connective, at + 1))
+      if (right.screen.compare(at + connective.size(), 1, ".") != 0) return true;
+    return false;
+  };
+  if (ends_in_nothing("since .") || ends_in_nothing("because ."))
     b.warning(name, slot,
               "the explanation after the answer ends in nothing (\"since .\"): its choice fields 5 "
               "and 6 are offered choices or empty; offer fewer choices or fill them");

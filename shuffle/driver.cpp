@@ -12,46 +12,6 @@ using console::number_value;
 // The authors' guide as installed beside the programs.
 const char* const support_line = "For help see shuffle(6) and " QUIZ_DOC_DIR "/bank-format.md";
 
-step run_step(shuffle_state& s, step st) {
-  switch (st) {
-    case step::start_program:
-      return start_program(s);
-    case step::next_topic:
-      return next_topic(s);
-    case step::take_topic_record:
-      return take_topic_record(s);
-    case step::read_question_file:
-      return read_question_file(s);
-    case step::process_slots:
-      return process_slots(s);
-    case step::collect_slots:
-      return collect_slots(s);
-    case step::next_part:
-      return next_part(s);
-    case step::shuffle_entries:
-      return shuffle_entries(s);
-    case step::rewrite_topic:
-      return rewrite_topic(s);
-    case step::commit_rewrite:
-      return commit_rewrite(s);
-    case step::repair_index:
-      return repair_index(s);
-    case step::erase_surplus_files:
-      return erase_surplus_files(s);
-    case step::close_rewrite:
-      return close_rewrite(s);
-    case step::end_of_topic:
-      return end_of_topic(s);
-    case step::finish:
-      return finish(s);
-    case step::error_report:
-      return error_report(s);
-    case step::finished:
-      break;
-  }
-  return step::finished;
-}
-
 namespace {
 
 [[noreturn]] void fault(shuffle_state& s, int i, std::string_view message, const std::string& why) {
@@ -67,8 +27,48 @@ void refuse_unread_content(shuffle_state& s) {
 }  // namespace
 
 int run_shuffle(shuffle_state& s) {
-  run_steps(s, step::start_program, [](step) { return false; });
-  return s.error_reason.empty() ? 0 : 1;
+  try {
+    if (start_program(s)) work_on_topic(s);
+    while (next_topic(s)) work_on_topic(s);
+    finish(s);
+    return 0;
+  } catch (const console::program_error& e) {
+    s.error_reason = e.what();
+    if (s.journal_written)
+      s.error_reason +=
+          "; the next run of shuffle completes the rewrite of topic " + s.topic_number_text;
+  }
+  try {
+    error_report(s);
+  } catch (const console::program_error&) {
+    // A report that cannot be shown ends the run all the same.
+  }
+  return 1;
+}
+
+void work_on_topic(shuffle_state& s) {
+  take_topic_record(s);
+  for (;;) {
+    read_question_file(s);
+    process_slots(s);
+    if (s.run_mode == run_mode_kind::only_one) {
+      // The single topic of an index is first looked at on its own: its first file is shown as
+      // the only one available and checked, and nothing is collected; the topic walk then reads
+      // the topic again and shuffles it.
+      refuse_unread_content(s);
+      s.run_mode = run_mode_kind::null;
+      break;
+    }
+    collect_slots(s);
+    if (!next_part(s)) break;
+  }
+  if (shuffle_entries(s)) {
+    write_new_files(s);
+    put_in_place(s);
+    if (repair_index(s)) erase_surplus_files(s);
+    close_rewrite(s);
+  }
+  end_of_topic(s);
 }
 
 std::string current_file_name(const shuffle_state& s) {
@@ -83,7 +83,7 @@ void clear_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) s.slot(i) = bank::filler_record();
 }
 
-step start_program(shuffle_state& s) {
+bool start_program(shuffle_state& s) {
   // The generator was seeded from the time of day when it was made.
   auto& c = s.con;
   s.run_mode = run_mode_kind::null;
@@ -110,27 +110,25 @@ step start_program(shuffle_state& s) {
     bank::topic_record(bytes, k, s.index_name);
   c.print_text("", true);
 
-  if (s.topic_count == 1) {
-    s.topic_record = bank::topic_record(bytes, 1, s.index_name);
-    s.topic_record_number = 2;
-    s.run_mode = run_mode_kind::only_one;
-    return step::take_topic_record;
-  }
-  return step::next_topic;
+  if (s.topic_count != 1) return false;
+  s.topic_record = bank::topic_record(bytes, 1, s.index_name);
+  s.topic_record_number = 2;
+  s.run_mode = run_mode_kind::only_one;
+  return true;
 }
 
-step next_topic(shuffle_state& s) {
+bool next_topic(shuffle_state& s) {
   s.con.locate(5, 1);
   ++s.topic_cursor;
-  if (static_cast<number>(s.topic_cursor) > s.topic_count) return step::finish;
+  if (static_cast<number>(s.topic_cursor) > s.topic_count) return false;
   // The run's own copy holds its corrections, so a topic walked twice (a one-topic index) sees
   // its new file count.
   s.topic_record = bank::topic_record(s.index_bytes, s.topic_cursor, s.index_name);
   s.topic_record_number = s.topic_cursor + 1;
-  return step::take_topic_record;
+  return true;
 }
 
-step take_topic_record(shuffle_state& s) {
+void take_topic_record(shuffle_state& s) {
   s.file_count_text = s.topic_record.count;
   s.topic_number_text = bank::trim_trailing_blanks(s.topic_record.number);
   s.topic_files = file_count_of(s.file_count_text).value_or(1);
@@ -139,10 +137,9 @@ step take_topic_record(shuffle_state& s) {
   s.topic_file_hashes.clear();
   s.part_number_text = "1";
   if (s.file_count_text != "1") s.run_mode = run_mode_kind::shuffle;
-  return step::read_question_file;
 }
 
-step read_question_file(shuffle_state& s) {
+void read_question_file(shuffle_state& s) {
   const std::string name = current_file_name(s);
   clear_slots(s);
   const std::string found = find_name(s.files, s.bank_folder, name);
@@ -167,10 +164,9 @@ step read_question_file(shuffle_state& s) {
   // a dropped question from here on.
   for (int i = 1; i <= slot_count; ++i)
     if (bank::quiz_empty_slot(s.slot(i).slot_text)) s.slot(i).slot_text = "NO QUESTION";
-  return step::process_slots;
 }
 
-step process_slots(shuffle_state& s) {
+void process_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
     if (q.slot_type.starts_with("*")) {
@@ -181,7 +177,6 @@ step process_slots(shuffle_state& s) {
     bank::strip_choice_periods(q);
     check_slot(s, i);
   }
-  return step::collect_slots;
 }
 
 void check_slot(shuffle_state& s, int i) {
@@ -217,13 +212,7 @@ void check_slot(shuffle_state& s, int i) {
   item_fault(q.slot_answer, "the answer");
 }
 
-step collect_slots(shuffle_state& s) {
-  // The preliminary pass of a one-topic index only shows the file and its checks.
-  if (s.run_mode == run_mode_kind::only_one) {
-    refuse_unread_content(s);
-    s.run_mode = run_mode_kind::null;
-    return step::shuffle_entries;
-  }
+void collect_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
     if (q.slot_text == "NO QUESTION" || q.slot_text == "no question") {
@@ -244,20 +233,19 @@ step collect_slots(shuffle_state& s) {
     s.slot(i) = bank::filler_record();
     s.slot(i).slot_type = type;
   }
-  return step::next_part;
 }
 
-step next_part(shuffle_state& s) {
+bool next_part(shuffle_state& s) {
   const int p = static_cast<int>(number_value(s.part_number_text)) + 1;
   if (p > s.topic_files) {
     s.con.print_text("", true);
-    return step::shuffle_entries;
+    return false;
   }
   s.part_number_text = part_text(p);
-  return step::read_question_file;
+  return true;
 }
 
-step error_report(shuffle_state& s) {
+void error_report(shuffle_state& s) {
   // Before the commit point the topic is left as it was: its temporary files go. One that
   // cannot be removed now is removed by the next run.
   for (const auto& t : s.temporaries) s.files.erase_quietly(t);
@@ -269,7 +257,6 @@ step error_report(shuffle_state& s) {
   c.print_text("\r\r\r");
   c.print_text(">ALL FILES CLOSED.", true);
   c.print_text(support_line, true);
-  return step::finished;
 }
 
 }  // namespace shuffler

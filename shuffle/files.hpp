@@ -1,6 +1,6 @@
 #pragma once
 // The shuffler reaches the bank through the bank layer's file operations; the names are kept
-// here for the steps and the tests that stand in for the disk.
+// here for the shuffler and the tests that stand in for the disk.
 #include "bank/files.hpp"
 
 namespace shuffler {

@@ -40,14 +40,14 @@ std::string group_lost(const shuffle_state& s, std::size_t i) {
 
 }  // namespace
 
-step shuffle_entries(shuffle_state& s) {
+bool shuffle_entries(shuffle_state& s) {
   auto& c = s.con;
   c.set_colour(5, 0);
   const int n = s.entry_count;
   if (n == 0) {
     c.print_text("Nothing to shuffle!", true);
     c.present();
-    return step::end_of_topic;
+    return false;
   }
   c.locate(3, 1);
   c.print_text("  SHUFFLING");
@@ -70,10 +70,10 @@ step shuffle_entries(shuffle_state& s) {
     c.present_progress();
   }
   c.present();
-  return step::rewrite_topic;
+  return true;
 }
 
-step rewrite_topic(shuffle_state& s) {
+void write_new_files(shuffle_state& s) {
   // The new files are made in memory and written under temporary names; the old ones stay
   // untouched until the journal is in place.
   s.placed_count = 0;
@@ -142,10 +142,9 @@ step rewrite_topic(shuffle_state& s) {
   // The new names must be on the disk before a journal names them. A topic of one file needs
   // no journal (see commit_rewrite).
   if (s.topic_files > 1) s.files.sync_folder(s.bank_folder);
-  return step::commit_rewrite;
 }
 
-step commit_rewrite(shuffle_state& s) {
+void put_in_place(shuffle_state& s) {
   auto commit = commit_of(s);
   // An edit made since the topic was read would be lost: the old files are checked as late as
   // possible, and again as each comes out of its place.
@@ -168,7 +167,7 @@ step commit_rewrite(shuffle_state& s) {
       s.files.rename(temp, target);
     }
     s.temporaries.clear();
-    return step::repair_index;
+    return;
   }
   const auto written = s.temporaries;
   s.temporaries.push_back(s.bank_folder / journal_temporary_name(s.bank_name));
@@ -182,13 +181,12 @@ step commit_rewrite(shuffle_state& s) {
     s.temporaries = written;
     throw console::program_error(changed_while_shuffling(s, *changed));
   }
-  return step::repair_index;
 }
 
-step repair_index(shuffle_state& s) {
+bool repair_index(shuffle_state& s) {
   auto& c = s.con;
   c.set_colour(8, 7);
-  if (new_file_count(s) == s.topic_files) return step::close_rewrite;
+  if (new_file_count(s) == s.topic_files) return false;
   c.print_text(">Lost a file in the extraction process.  Adjusting ");
   c.print_text(s.bank_name);
   c.print_text(".LST to say:  ", true);
@@ -204,10 +202,10 @@ step repair_index(shuffle_state& s) {
   c.print_text(s.repaired_record.count);
   c.print_text("   ", true);
   c.present_progress();
-  return step::erase_surplus_files;
+  return true;
 }
 
-step erase_surplus_files(shuffle_state& s) {
+void erase_surplus_files(shuffle_state& s) {
   auto& c = s.con;
   auto commit = commit_of(s);
   // Highest part first, as the journal lists them.
@@ -219,19 +217,17 @@ step erase_surplus_files(shuffle_state& s) {
     c.present_progress();
     commit.erase_surplus_file(surplus);
   }
-  return step::close_rewrite;
 }
 
-step close_rewrite(shuffle_state& s) {
+void close_rewrite(shuffle_state& s) {
   // The journal's removal need not reach the disk before the next topic: a journal that comes
   // back after a crash names files already in place, and the next run only confirms them.
   if (s.journal_written) commit_of(s).close_journal(s.journal);
   s.journal_written = false;
   s.con.print_text("", true);
-  return step::end_of_topic;
 }
 
-step end_of_topic(shuffle_state& s) {
+void end_of_topic(shuffle_state& s) {
   auto& c = s.con;
   // Whatever the topic showed (its marks, the shuffle line, the repair report) is seen before
   // it is blanked, however many progress frames were left out.
@@ -243,10 +239,9 @@ step end_of_topic(shuffle_state& s) {
     c.locate(row, 1);
     c.print_text(std::string(80, ' '));
   }
-  return step::next_topic;
 }
 
-step finish(shuffle_state& s) {
+void finish(shuffle_state& s) {
   auto& c = s.con;
   // The renames of the last topics reach the disk before the run says it is done.
   s.files.sync_folder(s.bank_folder);
@@ -254,7 +249,6 @@ step finish(shuffle_state& s) {
   c.print_text("", true);
   c.print_text("OK...done shuffling...", true);
   c.wait_key();
-  return step::finished;
 }
 
 }  // namespace shuffler

@@ -1,6 +1,5 @@
 #pragma once
-// The shuffler's one program-wide state, and the names of the steps its control passes through.
-// It lives for the whole run.
+// The shuffler's one program-wide state. It lives for the whole run.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -19,33 +18,12 @@ namespace shuffler {
 
 using console::number;
 
-// Each step does its work and names the step that follows; one driver loop runs them.
-enum class step {
-  start_program,
-  next_topic,          // place the cursor, advance the topic cursor, read its record
-  take_topic_record,   // topic number and file count from the current record
-  read_question_file,  // one file of the topic into the slots
-  process_slots,       // drop marks, trailing periods, the checks
-  collect_slots,       // slots into the entry table, with their marks
-  next_part,           // the topic's next file, or on to the shuffle
-  shuffle_entries,
-  rewrite_topic,   // the new files under temporary names
-  commit_rewrite,  // the journal, then the new files in place
-  repair_index,
-  erase_surplus_files,
-  close_rewrite,
-  end_of_topic,  // clears the working rows for the next topic
-  finish,
-  error_report,
-  finished,
-};
-
 // Where the topic walk is. "SHUFFLE" looks unused, but it is what clears "DONE" left by an
 // earlier topic: without it the next topic of several files would stop its rewrite after the
 // first file.
 enum class run_mode_kind {
   null,      // normal
-  only_one,  // the index lists a single topic and its preliminary pass is pending
+  only_one,  // the index lists a single topic, not yet looked at on its own
   shuffle,   // the current topic has more than one file
   done,      // the rewrite has placed every entry
 };

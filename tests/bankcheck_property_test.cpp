@@ -599,8 +599,8 @@ TEST_P(bankcheck_property, every_program_fault_is_reported_for_its_file_and_slot
 
 INSTANTIATE_TEST_SUITE_P(mutation_classes, bankcheck_property,
                          ::testing::Range(std::size_t{0}, mutations().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& info) {
-                           std::string name = mutations()[info.param].name;
+                         [](const ::testing::TestParamInfo<std::size_t>& param_info) {
+                           std::string name = mutations()[param_info.param].name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

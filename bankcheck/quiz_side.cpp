@@ -1,5 +1,6 @@
 #include "bankcheck/quiz_side.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
@@ -302,10 +303,26 @@ void check_shown_texts(bank_view& b, const std::string& name, int slot,
     }
   }
   // A "PERMUTE" template whose false list holds an empty alternative shows a statement with
-  // nothing in its blank.
+  // nothing in its blank; a "#" list draws a wrong number that may be the true one.
   if (choice_kind && q.slot_text == "PERMUTE")
     for (std::size_t c = 1; c <= 6 && static_cast<int>(c) <= offered; ++c) {
       const auto fillers = quiz::template_fillers(q.slot_choice[c]);
+      const bool number_list = std::find(fillers.begin() + 1, fillers.end(), "#") != fillers.end();
+      for (int f = 1; number_list && f <= 20; ++f) {
+        // Every factor the pick can draw, the first draw deciding it.
+        console::scripted_console draw_con;
+        first_draw draw((static_cast<console::number>(f) - 0.5f) / 20.0f);
+        quiz::quiz_state pick(draw_con, draw, b.folder);
+        const std::string wrong = quiz::pick_alternative(pick, "#", fillers[0]);
+        if (console::number_value(wrong) == console::number_value(fillers[0])) {
+          b.error(name, slot,
+                  "the template in choice " + std::to_string(c) + " draws \"" + wrong +
+                      "\" for \"#\", its true number: a statement meant false is true; use "
+                      "written false fillers",
+                  choice_item(c));
+          break;
+        }
+      }
       for (std::size_t f = 1; f < fillers.size(); ++f)
         if (fillers[f].empty()) {
           b.error(name, slot,

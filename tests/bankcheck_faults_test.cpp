@@ -201,6 +201,23 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
              return true;
          return false;
        }},
+      {"a number template whose wrong number can be the true one",
+       [](const temp_bank& b) {
+         topic_1(b, {"mc 2ON,PERMUTE,\"2<Hemoglobin has ? alpha chains>#\",\"20<Glycine has ? "
+                     "atoms>#\",,,,,0"});
+       },
+       "E TALVOQ1.1 slot 1: the template in choice 1 draws \"2\" for \"#\", its true number: a "
+       "statement meant false is true; use written false fillers\n",
+       [](const temp_bank& b) {
+         // Both statements true on the screen of a question that asks for the false one.
+         for (unsigned seed = 1; seed <= 80; ++seed) {
+           const auto screen = quiz_screen(b.path(), 1, {"1", "2", " ", " ", " "}, 0.0f, seed);
+           if (holds(screen, ") Hemoglobin has 2 alpha chains") &&
+               holds(screen, ") Glycine has 20 atoms") && !holds(screen, "is true"))
+             return true;
+         }
+         return false;
+       }},
       {"an alternative list with an empty piece is no fault",
        [](const temp_bank& b) {
          topic_1(b, {"mc 4ON,Which is a sugar,glucose,\"!urea,,glycine,\",serine,lysine,,,1"});

@@ -66,10 +66,15 @@ bool migrate(database& db, std::int64_t version) {
   return true;
 }
 
-// Creates the file readable by its owner only; the umask, or the folder's group, may narrow or
-// regroup it, and an administrator who wants a group to read it creates it so beforehand.
-void create_private(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+// Creates the file readable by its owner only. A folder with the set-group-ID bit is an
+// administrator's word that its group reads what is made there (a class's teachers): there the
+// group may read it too. The umask can take more away either way.
+void create_record_file(const std::string& path) {
+  struct stat folder {};
+  const auto parent = std::filesystem::absolute(path).parent_path();
+  const bool group_folder = ::stat(parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                        group_folder ? 0640 : 0600);
   if (fd >= 0) ::close(fd);
 }
 
@@ -148,7 +153,7 @@ recorder::recorder(const std::string& path, std::string login, std::string bank)
 
 void recorder::open_file(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) create_private(path);
+  if (!std::filesystem::exists(path, ec)) create_record_file(path);
   std::string why;
   if (!db_.open(path, database::access::read_write, why)) {
     fail(why);

@@ -133,17 +133,34 @@ TEST(record_quiz, rows_name_student_bank_topic_and_question) {
   EXPECT_EQ(text_rows(path, "PRAGMA user_version")[0][0], "1");
 }
 
-// The record is created readable by its owner alone (the umask may take more away).
-TEST(record_quiz, a_new_record_is_private_to_its_owner) {
-  temp_bank bank;
-  one_file_bank(bank, {true_false});
-  const auto path = (bank.path() / "record.db").string();
-  const mode_t old = ::umask(022);
-  { record::recorder rec(path, "student", "bank"); }
-  ::umask(old);
-  struct stat st {};
-  ASSERT_EQ(::stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+// The record is created readable by its owner alone; in a folder whose set-group-ID bit gives
+// its files to a group (the class's teachers), that group may read it too. The umask may take
+// more away.
+TEST(record_quiz, a_new_record_is_private_unless_its_folder_is_a_group_folder) {
+  struct mode_case {
+    const char* name;
+    bool setgid_folder;
+    mode_t umask;
+    unsigned mode;
+  };
+  const std::vector<mode_case> cases = {
+      {"plain folder", false, 022, 0600},
+      {"plain folder, open umask", false, 0, 0600},
+      {"group folder", true, 022, 0640},
+      {"group folder, strict umask", true, 077, 0600},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    std::filesystem::create_directory(bank.path() / "records");
+    if (c.setgid_folder) ::chmod((bank.path() / "records").c_str(), 02750);
+    const auto path = (bank.path() / "records" / "record.db").string();
+    const mode_t old = ::umask(c.umask);
+    { record::recorder rec(path, "student", "bank"); }
+    ::umask(old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << c.name;
+  }
 }
 
 // A record that cannot be written never stops the quiz: it runs to its summary, which names the

@@ -44,3 +44,17 @@ if [[ $got != "$expected" ]]; then
   echo "quickfix entries:"; echo "$got"; echo "expected:"; echo "$expected"; exit 1
 fi
 echo "quickfix: 2 entries at their files, lines and columns"
+
+# The problem matcher the guide gives VS Code takes every line but the summary.
+python3 - "$work/report" "$bank" <<'PY'
+import re, sys
+pattern = re.compile(r"^(.*):(\d+):(\d+): (error|warning): (.*)$")
+lines = open(sys.argv[1]).read().splitlines()
+matched = [pattern.match(l) for l in lines[:-1]]
+assert all(matched), lines
+assert [(m.group(1), m.group(2), m.group(3), m.group(4)) for m in matched] == [
+    (sys.argv[2] + "/TALVOQ2.1", "6", "4", "error"),
+    (sys.argv[2] + "/TALVOQ3.1", "2", "1", "error")], matched
+assert not pattern.match(lines[-1])
+print("problem matcher: 2 entries")
+PY

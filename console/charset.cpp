@@ -4,6 +4,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -71,7 +73,34 @@ std::optional<char> alternate_byte(const alternate_set& acs, char letter) {
 
 }  // namespace
 
+namespace {
+
+// The locale the environment names for characters, as setlocale would take it.
+std::string_view ctype_locale_name() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+// Whether a locale name says UTF-8 or the C/POSIX locale by itself: most do, and then no
+// locale file need be read at start-up.
+bool plainly_utf8_or_c(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX") return true;
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string codeset;
+  for (const char c : name.substr(dot + 1, name.find('@', dot) - dot - 1))
+    if (c != '-' && c != '_')
+      codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return codeset == "utf8";
+}
+
+}  // namespace
+
 std::optional<std::string> eight_bit_codeset() {
+  if (plainly_utf8_or_c(ctype_locale_name())) return {};
   const locale_t here = newlocale(LC_CTYPE_MASK, "", nullptr);
   if (here == nullptr) return {};
   std::string codeset = nl_langinfo_l(CODESET, here);

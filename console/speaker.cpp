@@ -121,7 +121,8 @@ class sdl_sink final : public tone_sink {
       return;
     }
     if (device_ == 0) return;  // no sound device: the schedule still keeps the time
-    const auto count = static_cast<std::size_t>(std::lround(seconds * rate_));
+    // Rounded by hand: lround would load the maths library at every start.
+    const auto count = static_cast<std::size_t>(seconds * rate_ + 0.5);
     samples_.assign(count, 0);
     if (frequency > 0) {
       const double step = frequency / rate_;

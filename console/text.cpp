@@ -28,8 +28,12 @@ std::size_t count_arg(number n, const char* op) {
 
 int to_int(number x) {
   if (!std::isfinite(x) || x < -32768.5f || x >= 32767.5f) throw program_error("overflow");
-  // nearbyint honours the current rounding mode, which is round-to-nearest-even by default.
-  const float r = std::nearbyint(x);
+  // Ties to even, by hand rather than nearbyint: that one is the only reason the programs
+  // would load the maths library at start-up. Within this range x - floor(x) is exact.
+  const float below = std::floor(x);
+  const float rest = x - below;
+  const bool below_even = std::floor(below * 0.5f) * 2.0f == below;
+  const float r = rest > 0.5f || (rest == 0.5f && !below_even) ? below + 1.0f : below;
   return static_cast<int>(r);
 }
 

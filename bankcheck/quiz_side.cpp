@@ -28,6 +28,7 @@ struct asked {
   std::set<quiz::step> steps;
   std::string screen;
   int passage_lines = 0;
+  bool line_at_edge = false;   // a laid-out passage line fills its row to the frame
   bank::question_record slot;  // as the question left it: the answer names the shown choice
 };
 
@@ -106,6 +107,10 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   }
   a.screen = con.text_dump();
   a.passage_lines = s.passage_line_count;
+  for (int r = 1; r <= std::min(s.passage_line_count, 20); ++r) {
+    const std::string& line = s.passage_lines[static_cast<std::size_t>(r)];
+    a.line_at_edge |= line.size() >= 78 && line[77] != ' ';
+  }
   a.slot = s.slot();
   return a;
 }
@@ -157,6 +162,13 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
         ask(b.folder, name, title, slot, seed, [](auto& con, const auto&) { con.key("\r"); });
     return first.screen.find("LONGER THAN 16 LINES") != std::string::npos;
   };
+  // A laid-out line is as wide as the row inside the frame: what was longer is cut there.
+  if (typed && a.line_at_edge)
+    b.warning(
+        name, slot,
+        "a line of the " +
+            std::string(loaded.slot_type == "LIST" ? "list (an item and its indent)" : "passage") +
+            " runs to the frame and loses its end; shorten it");
   if (typed && (a.passage_lines > 16 || cut_note()))
     b.warning(name, slot,
               "the " + std::string(loaded.slot_type == "LIST" ? "list" : "passage") +

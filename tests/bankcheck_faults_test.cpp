@@ -304,6 +304,21 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
          }
          return false;
        }},
+      {"a list item wider than the frame",
+       [](const temp_bank& b) {
+         topic_1(
+             b, {"LIST,Name the items," + std::string(80, 'x') + "/second item/third item,,,,,,0"});
+       },
+       "W TALVOQ1.1 slot 1: a line of the list (an item and its indent) runs to the frame and "
+       "loses its end; shorten it\n",
+       [](const temp_bank& b) {
+         for (unsigned seed = 1; seed <= 10; ++seed) {
+           const auto screen =
+               quiz_screen(b.path(), 1, {"\r", "give up", " ", " ", " "}, 0.0f, seed);
+           if (holds(screen, "second item") && !holds(screen, std::string(80, 'x'))) return true;
+         }
+         return false;
+       }},
       {"an unquoted comma: one message, not one a later slot",
        [](const temp_bank& b) {
          std::vector<std::string> records;

@@ -10,7 +10,7 @@ namespace shuffler {
 using console::number_value;
 
 // The authors' guide as installed beside the programs.
-const char* const support_line = "For help see shuffle(6) and " QUIZ_DOC_DIR "/bank-format.md";
+const char* const support_line = "For help see shuffle(6) and bankcheck(1).";
 
 namespace {
 
@@ -256,7 +256,7 @@ void error_report(shuffle_state& s) {
   c.print_text(" " + s.error_reason, true);
   c.print_text("\r\r\r");
   c.print_text(">ALL FILES CLOSED.", true);
-  c.print_text(support_line, true);
+  c.print_text(s.support.empty() ? std::string(support_line) : s.support, true);
 }
 
 }  // namespace shuffler

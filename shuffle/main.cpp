@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     console::system_random rng(con.time_of_day());
     shuffler::disk_files files;
     shuffler::shuffle_state state(con, rng, files, std::filesystem::path(*bank));
+    const auto guide = cli::installed_guide();
+    if (!guide.empty()) state.support = "For help see shuffle(6) and " + guide.string();
     return shuffler::run_shuffle(state);
   });
 }

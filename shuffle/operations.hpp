@@ -49,7 +49,7 @@ void error_report(shuffle_state& s);
 std::string current_file_name(const shuffle_state& s);
 std::filesystem::path index_path(const shuffle_state& s);
 
-// The support line that ends the error report.
+// The support line that ends the error report where no guide is installed beside the program.
 extern const char* const support_line;
 
 }  // namespace shuffler

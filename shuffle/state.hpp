@@ -42,6 +42,8 @@ struct shuffle_state {
   std::filesystem::path bank_folder;
 
   std::string bank_name = "TALVO";
+  // Where to get help, the last line of the error report; empty for support_line.
+  std::string support;
   std::string index_name;  // as found in the folder; empty when there is no index
   // The index as read at the start, with this run's own corrections: read once, not per topic.
   std::string index_bytes;

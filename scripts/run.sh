@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the quiz on the sample bank we ship.
+# Sets up, builds the programs and starts the quiz on the sample bank we ship. Only what the
+# programs need is installed and built; cmake's own output shows the progress.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build >/dev/null
+scripts/setup.sh --programs build
 cd data
 exec ../build/quiz/quiz

@@ -202,6 +202,17 @@ void recorder::open_file(const std::string& path) {
   if (!add_question_ || !add_answer_ || !add_quiz_) fail(db_.error());
 }
 
+recorder::~recorder() {
+  write_kept();
+}
+
+void recorder::keep(row r) {
+  if (kept_.size() < kept_limit)
+    kept_.push_back(std::move(r));
+  else
+    ++dropped_;
+}
+
 void recorder::fail(const std::string& why) {
   if (problem_.empty()) problem_ = why;
   kept_.clear();
@@ -234,7 +245,7 @@ void recorder::question_ended(const quiz::question_facts& q, const quiz::questio
   r.attempts = o.attempts;
   r.given_up = o.given_up;
   r.seconds = o.seconds;
-  if (kept_.size() < kept_limit) kept_.push_back(std::move(r));
+  keep(std::move(r));
   write_kept();
 }
 
@@ -248,7 +259,7 @@ void recorder::quiz_ended(console::number total, console::number maximum, std::i
   r.at = at;
   r.points = total;
   r.full_value = maximum;
-  if (kept_.size() < kept_limit) kept_.push_back(std::move(r));
+  keep(std::move(r));
   write_kept();
 }
 
@@ -299,9 +310,9 @@ void recorder::write_kept() {
 std::string recorder::trouble() {
   write_kept();
   if (!problem_.empty()) return "The record could not be written: " + problem_;
-  if (!kept_.empty())
-    return "The record could not be written: it stayed busy (" + std::to_string(kept_.size()) +
-           " rows lost)";
+  if (const std::size_t n = kept_.size() + dropped_; n != 0)
+    return "The record could not be written: the file stayed busy (" + std::to_string(n) +
+           (n == 1 ? " row" : " rows") + " not written)";
   return {};
 }
 

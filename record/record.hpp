@@ -36,6 +36,10 @@ class recorder final : public quiz::observer {
  public:
   // Opens or creates the record; a failure is kept for the summary and the quiz goes on.
   recorder(const std::string& path, std::string login, std::string bank);
+  // Rows still kept for a busy file get one last try.
+  ~recorder() override;
+  recorder(const recorder&) = delete;
+  recorder& operator=(const recorder&) = delete;
 
   void quiz_started(const std::string& menu_choice, std::int64_t at) override;
   void question_ended(const quiz::question_facts& q, const quiz::question_outcome& o,
@@ -60,6 +64,7 @@ class recorder final : public quiz::observer {
   };
   // Writes every kept row in one transaction; on a busy file keeps them for the next write.
   void write_kept();
+  void keep(row r);
   bool insert(const row& r);
   void fail(const std::string& why);
   void open_file(const std::string& path);
@@ -73,6 +78,7 @@ class recorder final : public quiz::observer {
   std::string menu_choice_;
   std::int64_t quiz_started_ = 0;
   int quiz_count_ = 0;
+  std::size_t dropped_ = 0;  // rows not kept: the file stayed busy too long
   bool wal_ = false;
 };
 

@@ -318,6 +318,19 @@ TEST(record_quiz, two_runs_record_into_one_file) {
             (std::vector<std::vector<std::string>>{{"102"}, {"103"}, {"104"}, {"105"}}));
   EXPECT_EQ(text_rows(path, "SELECT menu_choice FROM quizzes ORDER BY started"),
             (std::vector<std::vector<std::string>>{{"A"}, {"4"}}));
+  // Busy still when the summary asks: the one line says what was not written.
+  record::database holder;
+  std::string why;
+  ASSERT_TRUE(holder.open(path, record::database::access::read_write, why)) << why;
+  ASSERT_EQ(holder.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+  first.quiz_started("A", 200);
+  first.question_ended(q, right, 201);
+  first.quiz_ended(10, 10, 202);
+  EXPECT_EQ(first.trouble(),
+            "The record could not be written: the file stayed busy (2 rows not written)");
+  ASSERT_EQ(holder.exec("COMMIT"), SQLITE_OK);
+  EXPECT_EQ(first.trouble(), "") << "written once the file is free";
+  EXPECT_EQ(text_rows(path, "SELECT count(*) FROM answers")[0][0], "5");
 }
 
 // The identity follows the record as the shuffler writes it back: its choice periods do not

@@ -75,7 +75,7 @@ wait_end
 mapfile -t plain < <(ssh_args "$a" "$port" -T)
 out=$(timeout 60 ssh "${plain[@]}" id 2>&1 </dev/null)
 [[ $out != *uid=* ]] || fail "without a terminal the requested command ran: $out"
-[[ $out == "The quiz needs a terminal"* && $(wc -l <<<"$out") == 1 ]] ||
+[[ $out == "The quiz needs a UTF-8 terminal of 80x24 or more; this session has none (ssh -t)." ]] ||
   fail "without a terminal, not the one line: $out"
 
 # --- No forwarding of any kind ---

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "console/tone_schedule.hpp"
@@ -212,7 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         bell_case{"hint tones one per key, seconds apart",
                   {{0, 1000, 3}, {2, 1020, 3}, {4, 1040, 3}},
                   {0, 2, 4},
-                  4 + 3 * tick}));
+                  4 + 3 * tick}),
+    [](const ::testing::TestParamInfo<bell_case>& param_info) {
+      std::string name;
+      for (const char c : std::string(param_info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+      return name;
+    });
 
 // A session over SSH rings the bell; an empty value is as good as unset (some shells export
 // empty variables).

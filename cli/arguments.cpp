@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "bank/escape.hpp"
+
 namespace cli {
 
 namespace {
@@ -13,8 +15,9 @@ bool is_option_like(const std::string& a) {
   return a.size() > 1 && a[0] == '-';
 }
 
+// What the user typed, as it goes into an error line: no byte of it may act on the terminal.
 std::string quoted(const std::string& a) {
-  return "\"" + a + "\"";
+  return "\"" + bank::escaped(a) + "\"";
 }
 
 std::string list_of(const std::vector<std::string>& choices) {

@@ -101,6 +101,9 @@ TEST(cli_arguments, refused_command_lines_say_why_in_one_line) {
       {{"--sound=loud"}, "--sound takes speaker, bell or off, not \"loud\""},
       {{"--sound=Bell"}, "--sound takes speaker, bell or off, not \"Bell\""},
       {{"one", "two", "three"}, "unexpected argument \"three\""},
+      // What was typed is shown, but never sent to the terminal as it is.
+      {{"--\x1b]0;title\a"}, "unknown option \"--\\x1b]0;title\\x07\""},
+      {{"a", "b", "caf\xc3\xa9\r"}, "unexpected argument \"caf\\xc3\\xa9\\x0d\""},
       // The first problem is the one named, and what follows it is not looked at.
       {{"--bogus", "--help"}, "unknown option \"--bogus\""},
   };

@@ -19,6 +19,9 @@ cp "$here"/quiz_terminal_bank/TALVO* "$work/bank/"
 state() { (cd "$work" && find bank home -printf '%p %s %T@\n' | sort && find bank home -type f \
   -exec md5sum {} + | sort); }
 
+# Whether the running quiz has SQLite mapped: loaded only for a record.
+sqlite_loaded() { grep -q libsqlite3 "/proc/$(cat "$work/pid")/maps"; }
+
 # A subject quiz of the ten statements of topic 1, each answered T; then the summary.
 answer_all_true() {
   wait_text "$menu_line"
@@ -36,12 +39,16 @@ answer_all_true() {
 # --- No options: nothing written anywhere ---
 before=$(state)
 tmux_start -c "$work/bank" env HOME="$work/home" "$quiz"
+wait_text "$menu_line"
+! sqlite_loaded || fail "a run without --record loaded SQLite"
 answer_all_true
 [[ $(state) == "$before" ]] || fail "a run without options changed the bank or home folder"
 
 # --- --record: ten rows, one quiz, read back by quizreport ---
 record=$work/home/quiz-record.db
 tmux_start -c "$work/bank" env HOME="$work/home" "$quiz" --record "$record"
+wait_text "$menu_line"
+sqlite_loaded || fail "a run with --record has no SQLite loaded"
 answer_all_true
 [[ -s $record ]] || fail "no record written"
 [[ $(stat -c %a "$record") == 600 ]] || fail "record mode $(stat -c %a "$record"), not 600"

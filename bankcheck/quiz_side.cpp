@@ -25,7 +25,7 @@ const std::string index_name = bank::index_file_name(bank_name);
 
 struct asked {
   std::string failure;  // why the question never came to its end
-  std::set<quiz::step> steps;
+  quiz::outcome result;
   std::string screen;
   int passage_lines = 0;
   bool line_at_edge = false;   // a laid-out passage line fills its row to the frame
@@ -59,14 +59,15 @@ void every_key(console::scripted_console& con, const bank::question_record& q) {
   closing_keys(con);
 }
 
-// Asks one question through the quiz's own steps, with the keys of the script and a few more
+// Asks one question through the quiz's own session, with the keys of the script and a few more
 // for the waits that close a question.
 asked ask(const fs::path& folder, const std::string& name, const std::string& title, int slot,
           std::uint32_t seed, const key_script& script) {
   asked a;
   console::scripted_console con;
   seeded_draws rng(seed);
-  quiz::quiz_state s(con, rng, folder);
+  quiz::session session(con, rng, folder);
+  auto& s = session.state();
   try {
     con.function_key_line_off();
     try {
@@ -74,27 +75,16 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
     } catch (const console::program_error&) {
       // An index the quiz refuses is reported once; its questions are still checked.
     }
-    s.menu_choice = "4";
-    quiz::start_quiz(s);
-    s.question_number = 1;
-    s.question_file_name = name;
-    s.topic_title = title;
-    s.question_slot = slot;
-    rng.accept_next_file(true);
-    const bool accepted = quiz::load_question_file(s);
-    rng.accept_next_file(false);
-    if (!accepted) {
-      a.failure = "the file was not accepted";
+    session.start_quiz(quiz::quiz_kind::random);
+    auto q = session.prepare_question(name, slot);
+    if (!q) {
+      a.failure = "the slot holds no question";
       return a;
     }
-    script(con, s.slot());
-    const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
-      a.steps.insert(st);
-      return st == quiz::step::check_quiz_length || !quiz::within_question(st);
-    });
-    if (at == quiz::step::error_exit)
-      a.failure = "the quiz ends in its error exit: " + s.error_reason;
-    else if (at != quiz::step::check_quiz_length)
+    q->title = title;
+    script(con, q->loaded);
+    a.result = session.ask(*q);
+    if (a.result.kind == quiz::outcome_kind::left)
       a.failure = "the question leaves for another screen";
   } catch (const console::script_exhausted&) {
     a.failure = typed_kind(s.slot().slot_type)
@@ -115,14 +105,6 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   return a;
 }
 
-std::string after(const std::string& screen, const std::string& marker) {
-  const auto at = screen.find(marker);
-  if (at == std::string::npos) return {};
-  const auto end = screen.find('\n', at);
-  return screen.substr(at + marker.size(),
-                       end == std::string::npos ? end : end - at - marker.size());
-}
-
 // The checks the quiz's own screens make of one question.
 void check_asked(bank_view& b, const std::string& name, const std::string& title, int slot,
                  const bank::question_record& loaded) {
@@ -135,25 +117,24 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
   // A passage is shown without a blank on some draws: the draws are tried until one asks it.
   for (int tries = 0; tries < (typed ? 30 : 1); ++tries, ++seed) {
     a = ask(b.folder, name, title, slot, seed, every_key);
-    if (!a.failure.empty() || !a.steps.contains(quiz::step::end_of_unasked_question)) break;
+    if (!a.failure.empty() || a.result.kind != quiz::outcome_kind::shown_only) break;
   }
   const auto say = [&](const std::string& reason) { b.error(name, slot, reason); };
   if (!a.failure.empty()) return say(a.failure);
-  const std::string damaged = ">Damaged record ";
-  if (a.screen.find(damaged) != std::string::npos) {
-    const std::string rest = after(a.screen, damaged);
-    const auto colon = rest.find(": ");
-    return say(
-        "the quiz refuses it as a damaged record: " +
-        bank::trim_trailing_blanks(colon == std::string::npos ? rest : rest.substr(colon + 2)));
+  switch (a.result.why) {
+    case quiz::refusal::damaged_record:
+      return say("the quiz refuses it as a damaged record: " + a.result.damage);
+    case quiz::refusal::list_too_short:
+      return say("a list needs at least three items; the quiz skips this one");
+    case quiz::refusal::no_place_for_blank:
+      return say("the passage has no place for a blank; the quiz skips it");
+    case quiz::refusal::unknown_type:
+      return say("the type \"" + loaded.slot_type + "\" is no question kind the quiz can ask");
+    case quiz::refusal::empty_slot:
+    case quiz::refusal::none:
+      break;
   }
-  if (a.screen.find(">LIST FIELD IS TOO SHORT.") != std::string::npos)
-    return say("a list needs at least three items; the quiz skips this one");
-  if (a.screen.find(">THIS PASSAGE HAS NO PLACE FOR A BLANK") != std::string::npos)
-    return say("the passage has no place for a blank; the quiz skips it");
-  if (a.steps.contains(quiz::step::end_uncounted))
-    return say("the type \"" + loaded.slot_type + "\" is no question kind the quiz can ask");
-  if (a.steps.contains(quiz::step::end_of_unasked_question) && !typed)
+  if (a.result.kind == quiz::outcome_kind::shown_only && !typed)
     return say("the type \"" + loaded.slot_type + "\" is counted but never asked");
   // The note on a cut passage stands below it until the first attempt: it is looked for on the
   // screen as the question first waits for the typed answer.
@@ -202,7 +183,7 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
   const std::string first_row = right.screen.substr(0, right.screen.find('\n'));
   const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
                     right.screen.find("\n>Question  1 ") != std::string::npos;
-  if (!fits && right.failure.empty() && right.steps.contains(quiz::step::end_of_question))
+  if (!fits && right.failure.empty() && right.result.asked() && !right.result.typed)
     b.warning(name, slot,
               "the question does not stay on one 80x25 screen to its last line; shorten its "
               "texts");
@@ -272,8 +253,6 @@ void check_typed_answer(bank_view& b, const std::string& name, int slot,
 void check_shown_texts(bank_view& b, const std::string& name, int slot,
                        const bank::question_record& q) {
   console::scripted_console con;
-  first_draw rng(0);
-  quiz::quiz_state s(con, rng, b.folder);
   const bool choice_kind = q.slot_type.starts_with("mc");
   const int offered =
       choice_kind ? console::to_int(console::number_value(q.slot_type.substr(3, 1))) : 0;
@@ -302,10 +281,7 @@ void check_shown_texts(bank_view& b, const std::string& name, int slot,
     else
       shown.push_back(text);
     for (const auto& t : shown) {
-      s.wrapped_line_count = 0;
-      s.wrap_text = "[09" + t;
-      quiz::print_wrapped(s);
-      if (s.wrapped_line_count > 0) {
+      if (quiz::print_wrapped(con, "[09" + t) > 0) {
         b.warning(name, slot,
                   "choice " + std::to_string(c) + " (" + std::to_string(t.size()) +
                       " bytes) wraps onto a second row; an offered choice fits in 65 bytes",

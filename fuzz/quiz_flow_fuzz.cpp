@@ -87,10 +87,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::scripted_random rng;
   add_keys(con, keys);
   add_draws(rng, draws);
-  quiz::quiz_state s(con, rng, folder.path());
+  quiz::session session(con, rng, folder.path());
+  const quiz::quiz_state& s = session.state();
 
   try {
-    const int status = quiz::run_quiz(s);
+    const int status = session.run();
     // The error exit, and only it, ends with status 1 and says why.
     check(status == 0 || status == 1);
     check((status == 1) == !s.error_reason.empty());

@@ -59,11 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_records(bytes, bank::subject_index::load(folder.path(), "TALVO"));
 
   console::scripted_console con;
-  console::scripted_random rng;
-  quiz::quiz_state s(con, rng, folder.path());
+  console::scripted_random rng{0.0f};
+  quiz::session session(con, rng, folder.path());
   try {
-    quiz::build_file_table(s);
-    check_file_table(s);
+    session.start();
+    check_file_table(session.state());
   } catch (const console::program_error&) {
     // Too many files for the table: the quiz takes its error exit.
   }

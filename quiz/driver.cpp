@@ -4,12 +4,13 @@
 #include <cctype>
 
 #include "bank/bank.hpp"
+#include "console/console.hpp"
 #include "console/cp437.hpp"
 #include "console/error.hpp"
 #include "quiz/loading.hpp"
-#include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
 #include "quiz/screen_layout.hpp"
+#include "quiz/text.hpp"
 #include "quiz/watching.hpp"
 
 namespace quiz {
@@ -17,52 +18,6 @@ namespace quiz {
 using console::number_text;
 using console::number_value;
 using console::right;
-
-step run_step(quiz_state& s, step st) {
-  switch (st) {
-    case step::start_program:
-      return start_program(s);
-    case step::return_to_menu:
-      return return_to_menu(s);
-    case step::show_title_and_menu:
-      return show_title_and_menu(s);
-    case step::start_quiz:
-      return start_quiz(s);
-    case step::next_question:
-      return next_question(s);
-    case step::show_question:
-      return show_question(s);
-    case step::print_question_header:
-      return print_question_header(s);
-    case step::ask_true_false:
-      return ask_true_false(s);
-    case step::ask_choice_question:
-      return ask_choice_question(s);
-    case step::ask_list_question:
-      return ask_list_question(s);
-    case step::ask_typed_question:
-      return ask_typed_question(s, false);
-    case step::ask_typed_list_question:
-      return ask_typed_question(s, true);
-    case step::end_of_question:
-      return end_of_question(s, true);
-    case step::end_of_unasked_question:
-      return end_of_question(s, false);
-    case step::end_uncounted:
-      return end_uncounted(s);
-    case step::check_quiz_length:
-      return check_quiz_length(s);
-    case step::show_summary:
-      return show_summary(s);
-    case step::error_exit:
-      return error_exit(s);
-    case step::end_program:
-      return end_program(s);
-    case step::finished:
-      break;
-  }
-  return step::finished;
-}
 
 namespace {
 
@@ -88,21 +43,70 @@ std::string no_files_reason(const bank::subject_index& index, const std::string&
 
 }  // namespace
 
+namespace {
+
+// Where the program stands, for the two ways out of the middle of it: a failure goes to the error
+// exit, a request to end from a window too small to show the quiz goes to the summary.
+enum class stage { start, menu, quiz, summary, closing };
+
+void run_program(quiz_state& s, stage& at) {
+  start_program(s);
+  menu_entry entry = menu_entry::with_score;
+  for (;;) {
+    at = stage::menu;
+    if (entry == menu_entry::with_score && !return_to_menu(s)) break;
+    if (show_title_and_menu(s) == menu_key::summary) {
+      at = stage::summary;
+      show_summary(s);
+      break;
+    }
+    at = stage::quiz;
+    entry = play_quiz(s);
+  }
+  at = stage::closing;
+  end_program(s);
+}
+
+// The end the user asked for while the window was too small: a question is abandoned as ESC
+// abandons it; the menu stays above the summary. The closing tail's key wait raises the request
+// again, and the program then ends there.
+void end_as_requested(quiz_state& s, stage at) {
+  if (at == stage::closing) return;
+  try {
+    if (at != stage::menu) s.con.clear_screen();
+    show_summary(s);
+    end_program(s);
+  } catch (const console::end_requested&) {
+  }
+}
+
+}  // namespace
+
 int run_quiz(quiz_state& s) {
-  run_steps(s, step::start_program, [](step) { return false; });
+  stage at = stage::start;
+  try {
+    run_program(s, at);
+  } catch (const console::end_requested&) {
+    end_as_requested(s, at);
+  } catch (const console::program_error& e) {
+    // A failure inside the closing tail itself must not loop: the program ends at once.
+    if (at != stage::closing) {
+      s.error_reason = e.what();
+      try {
+        error_exit(s);
+        end_program(s);
+      } catch (const console::end_requested&) {
+      } catch (const console::program_error&) {
+      }
+    } else if (s.error_reason.empty()) {
+      s.error_reason = e.what();
+    }
+  }
   return s.error_reason.empty() ? s.exit_status : 1;
 }
 
-step end_requested_in(quiz_state& s, step at) {
-  if (at == step::end_program) return step::finished;
-  // A question is abandoned as ESC abandons it; the menu stays above the summary.
-  if (at != step::show_title_and_menu) s.con.clear_screen();
-  return step::show_summary;
-}
-
-step start_program(quiz_state& s) {
-  // The generator was seeded from the time of day when it was made; the rest of start-up
-  // follows in its order.
+void start_program(quiz_state& s) {
+  // The generator was seeded from the time of day when it was made.
   s.con.function_key_line_off();
   s.score_total = 0;
   s.score_maximum = 0;
@@ -110,14 +114,11 @@ step start_program(quiz_state& s) {
   s.sound_on = false;
   s.background_colour = 7;
   s.menu_colour = s.rng.draw(5, 2);
-  s.bank_name = "TALVO";
   s.points_table = {0, 10, 9, 8, 7, 6, 4, 0};
-  s.three_line_breaks = std::string(3, '\r');
   s.con.clear_screen();
   s.text_colour = 6;
   normalise_colours(s);
   build_file_table(s);
-  return step::return_to_menu;
 }
 
 void build_file_table(quiz_state& s) {
@@ -162,58 +163,40 @@ void build_file_table(quiz_state& s) {
   s.con.print_text("", true);
 }
 
-void print_score_percent(quiz_state& s) {
-  if (s.score_maximum <= 1) return;
-  s.con.print_text("       SCORE: ");
-  s.con.print_number(console::floor_of(s.score_total * 100 / s.score_maximum));
-  s.con.print_text("% ");
-}
+// Three carriage returns: three row moves without a line end.
+constexpr std::string_view three_line_breaks = "\r\r\r";
 
-void wrong_choice_tone(quiz_state& s) {
-  if (s.sound_on)
-    s.con.sound(
-        static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(s.attempt_number))),
-        4);
-}
-
-void beep(quiz_state& s, number frequency, number duration) {
-  if (s.sound_on) s.con.sound(frequency, duration);
-}
-
-step error_exit(quiz_state& s) {
+void error_exit(quiz_state& s) {
   watch_quiz_ended(s);
-  s.con.print_text(s.three_line_breaks);
+  s.con.print_text(three_line_breaks);
   s.con.print_text(">ERROR IN PROGRAM...", true);
   if (!s.error_reason.empty()) s.con.print_text(" " + s.error_reason, true);
-  return step::end_program;
 }
 
-step end_program(quiz_state& s) {
+void end_program(quiz_state& s) {
   s.con.print_text("", true);
   s.con.set_colour(7, 0, 0);
   s.con.wait_key();
-  return step::finished;
 }
 
 // The menu.
 
-step return_to_menu(quiz_state& s) {
+bool return_to_menu(quiz_state& s) {
   if (s.menu_colour == s.background_colour) s.menu_colour = 0;
   if (s.question_file_names[1].empty()) {
-    s.question_mode = question_mode_kind::no_ts;
     s.con.clear_screen();
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
     s.con.print_text(" " + s.no_files_reason, true);
     // A folder is named only where one was found beside the program.
-    s.wrap_text = s.sample_bank_folder.empty()
+    print_wrapped(s.con,
+                  s.sample_bank_folder.empty()
                       ? "[02 Copy a question bank to a folder of your own and start quiz there."
                       : "[02 The sample bank is installed in " + s.sample_bank_folder +
-                            "; copy it to a folder of your own and start quiz there.";
-    print_wrapped(s);
+                            "; copy it to a folder of your own and start quiz there.");
     s.con.print_text("", true);
     s.exit_status = 1;
-    return step::end_program;
+    return false;
   }
   s.question_mode = question_mode_kind::null;
   if (s.score_maximum != 0) {
@@ -223,18 +206,18 @@ step return_to_menu(quiz_state& s) {
     s.text_colour = s.menu_colour;
     normalise_colours(s);
   }
-  return step::show_title_and_menu;
+  return true;
 }
 
 namespace {
 bool plan_review(quiz_state& s);
 }  // namespace
 
-step show_title_and_menu(quiz_state& s) {
+menu_key show_title_and_menu(quiz_state& s) {
   auto& c = s.con;
   watch_quiz_ended(s);
-  c.print_text(s.three_line_breaks);
-  c.print_text(s.three_line_breaks, true);
+  c.print_text(three_line_breaks);
+  c.print_text(three_line_breaks, true);
   const std::string bar(39, console::glyphs::shade);
   c.print_text(bar, true);
   c.print_text("   BIOCHEMISTRY DRILL - practice questions", true);
@@ -257,13 +240,13 @@ step show_title_and_menu(quiz_state& s) {
         std::isalpha(static_cast<unsigned char>(ch))) {
       s.menu_choice = k;
       if (s.chooser != nullptr && !plan_review(s)) continue;
-      return step::start_quiz;
+      return menu_key::start_quiz;
     }
-    if (static_cast<unsigned char>(ch) == console::keys::escape) return step::show_summary;
+    if (static_cast<unsigned char>(ch) == console::keys::escape) return menu_key::summary;
     if (up == 'R') {
       s.menu_choice = "4";
       if (s.chooser != nullptr && !plan_review(s)) continue;
-      return step::start_quiz;
+      return menu_key::start_quiz;
     }
   }
 }
@@ -338,7 +321,22 @@ bool load_chosen_question(quiz_state& s) {
 
 }  // namespace
 
-step start_quiz(quiz_state& s) {
+menu_entry play_quiz(quiz_state& s) {
+  start_quiz(s);
+  for (;;) {
+    if (!next_question(s)) return menu_entry::with_score;
+    outcome o = show_question(s);
+    // A colour key shows the question afresh from its header.
+    while (o.kind == outcome_kind::left && o.action == global_action::restart)
+      o = print_question_header(s);
+    if (o.kind == outcome_kind::left)
+      return o.action == global_action::menu ? menu_entry::with_score : menu_entry::title_only;
+    end_question(s, o);
+    if (!check_quiz_length(s)) return menu_entry::with_score;
+  }
+}
+
+void start_quiz(quiz_state& s) {
   auto& c = s.con;
   c.clear_screen();
   c.locate(outcome_row, 1);
@@ -357,19 +355,19 @@ step start_quiz(quiz_state& s) {
   if (s.chooser != nullptr) s.quiz_length = s.review_length;
   clear_question_set(s);
   watch_quiz_started(s);
-  return step::next_question;
 }
 
-step next_question(quiz_state& s) {
+bool next_question(quiz_state& s) {
   ++s.question_number;
   if (s.chooser != nullptr) {
     if (!load_chosen_question(s)) {
       // The bank changed under the plan: the quiz ends where it is.
       s.quiz_length = s.question_number - 1;
-      return step::check_quiz_length;
+      check_quiz_length(s);
+      return false;
     }
     watch_question_picked(s);
-    return step::show_question;
+    return true;
   }
   // Every file that loads no question leaves the quiz's files, so however the bank is made a
   // question reads each file of the quiz at most once before it is shown or the quiz ends; only
@@ -377,7 +375,7 @@ step next_question(quiz_state& s) {
   for (;;) {
     if (s.quiz_files.empty()) {
       s.con.print_text(">NO QUESTIONS IN THE FILES OF THIS QUIZ", true);
-      return step::return_to_menu;
+      return false;
     }
     const int pick = s.rng.draw(static_cast<number>(s.quiz_files.size()), 1);
     const auto k = static_cast<std::size_t>(s.quiz_files[static_cast<std::size_t>(pick - 1)]);
@@ -390,33 +388,44 @@ step next_question(quiz_state& s) {
       s.quiz_files.erase(s.quiz_files.begin() + static_cast<std::ptrdiff_t>(pick - 1));
   }
   watch_question_picked(s);
-  return step::show_question;
+  return true;
 }
 
-step end_of_question(quiz_state& s, bool asked) {
-  finish_question(s, asked);
-  watch_question_ended(s, asked, false);
+void end_question(quiz_state& s, const outcome& o) {
+  s.score_total += o.points;
+  if (o.typed) {
+    // The typed question's pause left the cursor on row 23; its label stays as it is.
+    finish_question(s, o.asked());
+    watch_question_ended(s, o);
+    print_separator_line(s, true);
+  } else if (o.counted()) {
+    end_of_question(s, o);
+  } else if (o.why != refusal::empty_slot) {
+    end_uncounted(s);
+  }
+}
+
+void end_of_question(quiz_state& s, const outcome& o) {
+  finish_question(s, o.asked());
+  watch_question_ended(s, o);
   strip_question_label(s);
   print_separator_line(s, true);
-  return step::check_quiz_length;
 }
 
-step end_uncounted(quiz_state& s) {
+void end_uncounted(quiz_state& s) {
   strip_question_label(s);
   print_separator_line(s, true);
-  return step::check_quiz_length;
 }
 
-step check_quiz_length(quiz_state& s) {
-  if (s.question_number < s.quiz_length) return step::next_question;
-  if (s.questions_done == 0) return step::return_to_menu;
-  s.question_mode = question_mode_kind::pick_s;
+bool check_quiz_length(quiz_state& s) {
+  if (s.question_number < s.quiz_length) return true;
+  if (s.questions_done == 0) return false;
   s.con.print_text("", true);
   s.con.print_text("", true);
-  return step::return_to_menu;
+  return false;
 }
 
-step show_summary(quiz_state& s) {
+void show_summary(quiz_state& s) {
   auto& c = s.con;
   watch_quiz_ended(s);
   c.locate(remark_row, 1);
@@ -442,7 +451,6 @@ step show_summary(quiz_state& s) {
       c.locate(row, column);
     }
   }
-  return step::end_program;
 }
 
 }  // namespace quiz

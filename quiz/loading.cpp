@@ -6,8 +6,9 @@
 #include "bank/files.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
-#include "quiz/driver.hpp"
 #include "quiz/questions/kinds.hpp"
+#include "quiz/questions/scoring.hpp"
+#include "quiz/text.hpp"
 
 namespace quiz {
 
@@ -55,7 +56,7 @@ bool accept_loaded_file(quiz_state& s, bool short_file) {
 
 }  // namespace
 
-bool load_question_file(quiz_state& s, bool chosen) {
+void read_question_set(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
   std::string bytes;
   try {
@@ -81,8 +82,12 @@ bool load_question_file(quiz_state& s, bool chosen) {
       for (auto& c : slot.slot_choice) expand_star_choice(c);
   }
   s.loaded_question_count = read.records;
-  const bool short_file = read.stopped != bank::stop::ten_records;
-  if (!chosen && !accept_loaded_file(s, short_file)) return false;
+  s.loaded_file_short = read.stopped != bank::stop::ten_records;
+}
+
+bool load_question_file(quiz_state& s, bool chosen) {
+  read_question_set(s);
+  if (!chosen && !accept_loaded_file(s, s.loaded_file_short)) return false;
   if (s.menu_choice != "4") {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);
@@ -90,7 +95,7 @@ bool load_question_file(quiz_state& s, bool chosen) {
   return true;
 }
 
-step show_question(quiz_state& s) {
+outcome show_question(quiz_state& s) {
   strip_question_label(s);
   return print_question_header(s);
 }
@@ -107,13 +112,13 @@ void strip_question_label(quiz_state& s) {
   t = t.substr(i);
 }
 
-step print_question_header(quiz_state& s) {
+outcome print_question_header(quiz_state& s) {
   auto& slot = s.slot();
   auto& c = s.con;
-  if (is_no_question(slot.slot_text)) return step::check_quiz_length;
+  // An empty slot uses up its question number without any output.
+  if (is_no_question(slot.slot_text)) return outcome::refused(refusal::empty_slot);
   if (slot.slot_text[0] >= 'a' && slot.slot_text[0] <= 'z')
     slot.slot_text[0] = static_cast<char>(slot.slot_text[0] - 32);
-  s.wrap_text = slot.slot_text;
   std::size_t sum = slot.slot_text.size();
   for (std::size_t k = 1; k <= 6; ++k) sum += slot.slot_choice[k].size();
   if (sum >= 799) {
@@ -131,99 +136,25 @@ step print_question_header(quiz_state& s) {
   return dispatch_question(s);
 }
 
-step dispatch_question(quiz_state& s) {
+outcome dispatch_question(quiz_state& s) {
   s.choice_count = 1;
   build_remarks(s);
   s.attempt_number = 1;
   s.first_attempt = 2;
   const std::string& type = s.slot().slot_type;
-  if (type.starts_with("T/F")) return step::ask_true_false;
-  if (type == "MATCHING" || type == "HANGMAN") return step::end_of_unasked_question;
-  if (type == "LIST") return step::ask_list_question;
-  if (type == "PAGE") {
-    s.question_mode = question_mode_kind::page;
-    s.fill_in_prompt = "YES";
-    return step::ask_typed_question;
-  }
+  if (type.starts_with("T/F")) return ask_true_false(s);
+  if (type == "MATCHING" || type == "HANGMAN") return outcome::shown();
+  if (type == "LIST") return ask_list_question(s);
+  if (type == "PAGE") return ask_typed_question(s, false);
   // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
   if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) return reject_unknown_type(s);
-  return step::ask_choice_question;
+  return ask_choice_question(s);
 }
 
-step reject_unknown_type(quiz_state& s) {
+outcome reject_unknown_type(quiz_state& s) {
   s.con.print_text(">This data requires a later version quiz program", true);
   s.con.print_text("", true);
-  return step::end_uncounted;
-}
-
-void print_wrapped(quiz_state& s) {
-  auto& c = s.con;
-  int indent = 0;
-  // The pieces are taken from the front by moving a start, never by erasing the front: a long
-  // text costs time in proportion to its length.
-  const std::string text = std::move(s.wrap_text);
-  std::string_view rest(text);
-  for (;;) {
-    const std::size_t n = rest.size();
-    if (!rest.empty() && rest[0] == '[') {
-      indent = console::to_int(number_value(rest.substr(1, 2)));
-      rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
-      // Column prefixes past the usable width would leave no room for any text.
-      indent = std::clamp(indent, 0, 70);
-    }
-    if (static_cast<std::size_t>(78 - indent) > n) {
-      c.print_text(rest);
-      s.wrap_text = std::string(rest);
-      return;
-    }
-    const auto w = static_cast<std::size_t>(78 - indent);
-    ++s.wrapped_line_count;
-    std::size_t k = std::min(w, rest.size());
-    while (k > 0 && rest[k - 1] != ' ') --k;
-    // A piece with no blank to break at is cut at the full width.
-    if (k == 0) k = std::min(w, rest.size());
-    c.print_text(rest.substr(0, k), true);
-    if (indent >= 2) c.tab_to(indent);
-    c.print_text("");
-    rest.remove_prefix(k);
-    if (rest.empty()) {
-      s.wrap_text.clear();
-      return;
-    }
-  }
-}
-
-void print_sentence(quiz_state& s) {
-  s.wrap_text += ".";
-  print_wrapped(s);
-}
-
-std::string convert_letter_case(std::string_view text, letter_case to, case_scope scope) {
-  std::string r(text);
-  const int direction = to == letter_case::to_lower ? 1 : -1;
-  const char lo = direction > 0 ? 'A' : 'a';
-  const char hi = direction > 0 ? 'Z' : 'z';
-  const auto convert = [&](char& ch) {
-    if (ch >= lo && ch <= hi) ch = static_cast<char>(ch + 32 * direction);
-  };
-  if (scope == case_scope::all_letters) {
-    for (char& ch : r) convert(ch);
-  } else {
-    // The opening letter of a sentence: leading quotes, brackets and blanks are passed over;
-    // a sentence that opens with a digit ("2 ATP ...") keeps its letters as they are.
-    for (char& ch : r) {
-      if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')) {
-        convert(ch);
-        break;
-      }
-      if (ch >= '0' && ch <= '9') break;
-    }
-  }
-  return r;
-}
-
-std::string upper_case(std::string_view text) {
-  return convert_letter_case(text, letter_case::to_upper, case_scope::all_letters);
+  return outcome::refused(refusal::unknown_type);
 }
 
 }  // namespace quiz

@@ -1,9 +1,6 @@
 #pragma once
-// Loading a question file into the question set, the question header, the dispatch by type,
-// and the text operations the question screens share.
-#include <string>
-#include <string_view>
-
+// Loading a question file into the question set, the question header and the dispatch by type.
+#include "quiz/outcome.hpp"
 #include "quiz/state.hpp"
 
 namespace quiz {
@@ -11,18 +8,15 @@ namespace quiz {
 void clear_question_set(quiz_state& s);
 // True when accepted; a file the chooser picked is always accepted, short or not.
 bool load_question_file(quiz_state& s, bool chosen = false);
-step show_question(quiz_state& s);
+// Reads the file named by question_file_name into the question set, without the draw that may
+// reject a short file.
+void read_question_set(quiz_state& s);
+// The question label, the header, the question by its kind.
+outcome show_question(quiz_state& s);
 void strip_question_label(quiz_state& s);
-step print_question_header(quiz_state& s);
-step dispatch_question(quiz_state& s);
-// The end of a question whose type this program cannot ask: its message, then uncounted.
-step reject_unknown_type(quiz_state& s);
-
-void print_wrapped(quiz_state& s);
-void print_sentence(quiz_state& s);
-std::string upper_case(std::string_view text);
-enum class letter_case { to_upper, to_lower };
-enum class case_scope { all_letters, first_letter };
-std::string convert_letter_case(std::string_view text, letter_case to, case_scope scope);
+outcome print_question_header(quiz_state& s);
+outcome dispatch_question(quiz_state& s);
+// A question whose type this program cannot ask: its message; the question is not counted.
+outcome reject_unknown_type(quiz_state& s);
 
 }  // namespace quiz

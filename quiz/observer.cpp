@@ -18,14 +18,6 @@ std::string topic_number_of(const quiz_state& s, const std::string& file) {
   return file.substr(from, dot - from);
 }
 
-// Answers given: digit keys of a choice question, typed lines (a "give up" too) of a typed one.
-int attempts_of(quiz_state& s, bool typed, console::number points) {
-  const auto& type = s.slot().slot_type;
-  if (typed) return std::clamp(6 - s.chances_left, 1, 5);
-  if (type.starts_with("T/F")) return 1;
-  return std::max(1, points > 0 ? s.attempt_number : s.attempt_number - 1);
-}
-
 }  // namespace
 
 void watch_quiz_started(quiz_state& s) {
@@ -44,19 +36,18 @@ void watch_question_picked(quiz_state& s) {
   q.topic_number = topic_number_of(s, s.question_file_name);
   q.topic_title = s.topic_title;
   q.stored = s.stored_set[static_cast<std::size_t>(s.question_slot)];
-  s.given_up = false;
-  s.total_at_question = s.score_total;
   s.question_started_at = s.con.time_of_day();
 }
 
-void watch_question_ended(quiz_state& s, bool asked, bool typed) {
+void watch_question_ended(quiz_state& s, const outcome& ended) {
   if (s.watcher == nullptr || !s.quiz_open) return;
   question_outcome o;
-  o.asked = asked;
-  o.points = s.score_total - s.total_at_question;
-  o.full_value = asked ? s.points_table[1] : 0;
-  o.attempts = asked ? attempts_of(s, typed, o.points) : 0;
-  o.given_up = s.given_up;
+  o.asked = ended.asked();
+  o.points = ended.points;
+  o.full_value = o.asked ? s.points_table[1] : 0;
+  // Answers given: digit keys of a choice question, typed lines (a "give up" too) of a typed one.
+  o.attempts = o.asked ? std::max(1, ended.attempts) : 0;
+  o.given_up = ended.given_up;
   double seconds = s.con.time_of_day() - s.question_started_at;
   if (seconds < 0) seconds += 86400;  // past midnight
   o.seconds = seconds;

@@ -1,6 +1,6 @@
 #pragma once
-// The quiz program's one program-wide state, and the names of the steps its control passes
-// through. Every screen of the quiz reads and writes this state; it lives for the whole run.
+// The quiz program's one program-wide state: what lives from one question to the next for the
+// whole run.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -16,44 +16,10 @@ namespace quiz {
 
 using console::number;
 
-// Each step does its work and names the step that follows; one driver loop runs them, so a run
-// of any number of questions uses constant stack.
-enum class step {
-  start_program,
-  return_to_menu,
-  show_title_and_menu,
-  start_quiz,
-  next_question,
-  show_question,
-  print_question_header,
-  ask_true_false,
-  ask_choice_question,
-  ask_list_question,
-  ask_typed_question,       // a page question: the passage is built from the choice fields
-  ask_typed_list_question,  // a list question: the passage lines are already set
-  end_of_question,          // counted, full value added to the maximum
-  end_of_unasked_question,  // counted as reviewed, nothing added to the maximum
-  end_uncounted,            // not a question kind: label, separator, next
-  check_quiz_length,
-  show_summary,
-  error_exit,
-  end_program,
-  finished,
-};
-
-// Thrown by the answer-key wait when a global key hands control elsewhere (ESC, M, the colour
-// keys): the driver loop catches it and continues with that step, so nothing nests.
-struct continue_with {
-  step next;
-};
-
-// What kind of moment of the quiz this is, where a key or a question needs to know it.
+// What kind of moment of the quiz this is, where a question needs to know it.
 enum class question_mode_kind {
-  null,     // between questions, or an ordinary question
-  page,     // a fill-in passage is being asked
+  null,     // an ordinary question
   permute,  // a generated statement question: its choices keep their order
-  pick_s,   // the quiz just ended: ESC is not a way out of the answer-key wait
-  no_ts,    // the bank has no question files
 };
 
 // Which keys end the answer-key wait. A count of two or more choices is a mode of its own: the
@@ -104,14 +70,10 @@ struct quiz_state {
   std::array<question_slot_data, 11> question_set;  // 1 to 10
   int question_slot = 0;
   int loaded_question_count = 0;
+  bool loaded_file_short = false;  // the last file read ended before its tenth question
   int choice_count = 0;
   int attempt_number = 0;
   int first_attempt = 0;
-  std::string fill_in_prompt;
-
-  // Wrapped printing.
-  std::string wrap_text;
-  int wrapped_line_count = 0;
 
   // Scoring and colours.
   std::array<number, 8> points_table{0, 10, 9, 8, 7, 6, 4, 0};  // 1 to 7
@@ -123,11 +85,6 @@ struct quiz_state {
   int text_colour = 6;
   int separator_colour = 0;
   int menu_colour = 0;
-  std::string three_line_breaks = std::string(3, '\r');
-
-  // Answer-key wait.
-  key_mode_kind key_mode = key_mode_kind::any_key;
-  std::string answer_key;
 
   // Choice questions.
   std::array<int, 10> tried_at{};  // 1 to 9
@@ -156,10 +113,8 @@ struct quiz_state {
   std::array<question_slot_data, 11> stored_set;  // the last file's slots as stored
   question_facts current;
   bool quiz_open = false;
-  bool given_up = false;  // the typed question's "give up"
   number quiz_total_at_start = 0;
   number quiz_maximum_at_start = 0;
-  number total_at_question = 0;
   double question_started_at = 0;
   int review_length = 0;  // the length of a quiz the chooser plans
 

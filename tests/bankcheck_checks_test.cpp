@@ -58,8 +58,8 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// What the quiz does with slot n of TALVOQ1.1, by its own steps from loading to the end of the
-// question: the error exit's reason, or the screen the question left.
+// What the quiz does with slot n of TALVOQ1.1, from loading to the end of the question: the
+// error exit's reason, or the screen the question left.
 struct quiz_outcome {
   std::string error;
   std::string screen;
@@ -68,24 +68,14 @@ struct quiz_outcome {
 
 quiz_outcome quiz_on(const fs::path& folder, int slot) {
   quiz_test::quiz_run q(folder);
-  q.rng.set_fallback(0.0f);  // a short file is accepted
+  q.rng.set_fallback(0.0f);
   quiz_outcome o;
-  quiz::step st = quiz::step::show_question;
   try {
     quiz::build_file_table(q.state);
-    q.state.menu_choice = "4";
-    quiz::start_quiz(q.state);
-    q.state.question_number = 1;
-    q.state.question_file_name = "TALVOQ1.1";
-    q.state.question_slot = slot;
-    quiz::load_question_file(q.state);
-    while (st != quiz::step::check_quiz_length && st != quiz::step::end_of_question) {
-      if (st == quiz::step::end_of_unasked_question) o.counted_unasked = true;
-      try {
-        st = quiz::run_step(q.state, st);
-      } catch (const quiz::continue_with& c) {
-        st = c.next;
-      }
+    q.session.start_quiz(quiz::quiz_kind::random);
+    if (const auto question = q.session.prepare_question("TALVOQ1.1", slot)) {
+      const quiz::outcome ended = q.session.ask(*question);
+      o.counted_unasked = ended.kind == quiz::outcome_kind::shown_only;
     }
   } catch (const console::program_error& e) {
     o.error = e.what();

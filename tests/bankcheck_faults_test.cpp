@@ -79,9 +79,8 @@ std::string quiz_screen(const fs::path& folder, int slot, const std::vector<std:
     q.state.question_file_name = "TALVOQ1.1";
     q.state.question_slot = slot;
     quiz::load_question_file(q.state);
-    quiz::run_steps(q.state, quiz::step::show_question, [](quiz::step st) {
-      return st == quiz::step::check_quiz_length || !quiz::within_question(st);
-    });
+    const quiz::outcome ended = quiz::show_question(q.state);
+    if (ended.kind != quiz::outcome_kind::left) quiz::end_question(q.state, ended);
   } catch (const console::program_error& e) {
     return std::string("error: ") + e.what();
   } catch (const console::script_exhausted&) {

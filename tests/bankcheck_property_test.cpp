@@ -334,10 +334,8 @@ asked ask(const fs::path& folder, const std::string& name, int slot,
     q.state.question_file_name = name;
     q.state.question_slot = slot;
     quiz::load_question_file(q.state);
-    const auto at = quiz::run_steps(q.state, quiz::step::show_question, [](quiz::step st) {
-      return st == quiz::step::check_quiz_length || !quiz::within_question(st);
-    });
-    if (at == quiz::step::error_exit) a.error = q.state.error_reason;
+    const quiz::outcome ended = quiz::show_question(q.state);
+    if (ended.kind != quiz::outcome_kind::left) quiz::end_question(q.state, ended);
   } catch (const console::program_error& e) {
     a.error = e.what();
   } catch (const console::script_exhausted&) {

@@ -79,7 +79,7 @@ std::optional<quiz::question_slot_data> loaded_slot(const fs::path& folder, cons
 
 // How one question went.
 struct outcome {
-  std::vector<quiz::step> steps;
+  quiz::outcome result;
   std::string failure;  // an exception, a missing key: the question never came to its end
   console::number score_gain = 0;
   console::number maximum_gain = 0;
@@ -90,11 +90,8 @@ struct outcome {
   std::string screen;
   bool drew_on_row_25 = false;
 
-  bool went_through(quiz::step st) const {
-    for (const auto x : steps)
-      if (x == st) return true;
-    return false;
-  }
+  bool refused() const { return result.kind == quiz::outcome_kind::not_asked; }
+  bool shown_only() const { return result.kind == quiz::outcome_kind::shown_only; }
 };
 
 // Loads the file as the quiz loop does and asks one of its slots, from the question header to
@@ -104,21 +101,19 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   outcome o;
   console::scripted_console con;
   seeded_draws rng(seed);
-  quiz::quiz_state s(con, rng, folder);
+  quiz::session session(con, rng, folder);
+  auto& s = session.state();
+  std::optional<quiz::question> question;
   try {
-    s.bank_name = "TALVO";
     con.function_key_line_off();
     quiz::build_file_table(s);
-    s.menu_choice = "4";
-    quiz::start_quiz(s);
-    s.question_number = 1;
-    s.question_file_name = file.name;
-    s.topic_title = file.title;
-    s.question_slot = slot;
-    if (!quiz::load_question_file(s)) {
-      o.failure = "the file was not accepted when loaded";
+    session.start_quiz(quiz::quiz_kind::random);
+    question = session.prepare_question(file.name, slot);
+    if (!question) {
+      o.failure = "the slot holds no question";
       return o;
     }
+    question->title = file.title;
   } catch (const std::exception& e) {
     o.failure = std::string("loading: ") + e.what();
     return o;
@@ -128,13 +123,8 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   const auto maximum = s.score_maximum;
   const int done = s.questions_done;
   try {
-    const quiz::step at = quiz::run_steps(s, quiz::step::show_question, [&](quiz::step st) {
-      o.steps.push_back(st);
-      return !quiz::within_question(st);
-    });
-    if (at == quiz::step::error_exit)
-      o.failure = "error exit: " + s.error_reason;
-    else if (at != quiz::step::check_quiz_length)
+    o.result = session.ask(*question);
+    if (o.result.kind == quiz::outcome_kind::left)
       o.failure = "the question left for another screen";
   } catch (const console::script_exhausted&) {
     o.failure = "the question waited for a key the script did not have";
@@ -161,11 +151,8 @@ void expect_closed(std::vector<std::string>& problems, const std::string& at, co
                    console::number points) {
   const auto say = [&](const std::string& what) { problems.push_back(at + ": " + what); };
   if (!o.failure.empty()) return say(o.failure);
-  if (o.went_through(quiz::step::end_uncounted) ||
-      o.screen.find(">Damaged record") != std::string::npos)
-    return say("refused by the quiz:\n" + o.screen);
-  if (o.went_through(quiz::step::end_of_unasked_question))
-    return say("counted without being asked");
+  if (o.refused()) return say("refused by the quiz:\n" + o.screen);
+  if (o.shown_only()) return say("counted without being asked");
   if (o.done_gain != 1) say("counted " + std::to_string(o.done_gain) + " times");
   if (o.maximum_gain != 10) say("added " + std::to_string(o.maximum_gain) + " to the maximum");
   if (o.score_gain != points)
@@ -221,10 +208,10 @@ bool give_up(std::vector<std::string>& problems, const fs::path& folder, const b
       con.line("give up");
       con.key(" ");  // Press a key to continue
     });
-    if (!o.failure.empty() || o.went_through(quiz::step::end_uncounted)) break;
-    if (!o.went_through(quiz::step::end_of_unasked_question)) break;
+    if (!o.failure.empty() || o.refused()) break;
+    if (!o.shown_only()) break;
   }
-  if (o.went_through(quiz::step::end_of_unasked_question)) {
+  if (o.shown_only()) {
     problems.push_back(at + ": never asked in 60 tries");
     return false;
   }
@@ -271,7 +258,7 @@ std::vector<std::string> answer_correctly(const fs::path& folder, const bank_fil
       if (typed_first) con.line("");
       for (int k = 1; k <= n; ++k) con.key(std::to_string(k));
     });
-    if (!look.failure.empty() || look.went_through(quiz::step::end_uncounted)) {
+    if (!look.failure.empty() || look.refused()) {
       expect_closed(problems, at, look, 10);
       return problems;
     }

@@ -50,7 +50,7 @@ TEST(choice_mc, typed_first_attempt_right_scores_twelve_and_a_half) {
   EXPECT_EQ(q.con.screen().at(22, 1).foreground, 3);
   EXPECT_EQ(q.con.screen().at(22, 19).foreground, 4);
   EXPECT_EQ(q.con.screen().at(22, 19).background, 7);
-  EXPECT_TRUE(q.went_through(quiz::step::end_of_question));
+  EXPECT_TRUE(q.counted());
 }
 
 TEST(choice_mc, empty_typed_attempt_then_first_listed_key) {
@@ -228,7 +228,6 @@ TEST(choice_mc, on_question_redraws_its_list_where_it_began) {
   // clang-format on
   expect_rows(q, screen_ending_at(24, bottom));
   EXPECT_EQ(q.s.choice_list_row, 19);
-  EXPECT_EQ(q.s.wrapped_line_count, 5);
   EXPECT_EQ(q.s.first_attempt, 1);
 }
 

@@ -261,8 +261,8 @@ TEST(choice_damaged_record, table) {
     };
     // clang-format on
     expect_rows(q, screen_ending_at(24, bottom));
-    EXPECT_TRUE(q.went_through(quiz::step::end_uncounted)) << c.type << " / " << c.answer;
-    EXPECT_FALSE(q.went_through(quiz::step::end_of_question)) << c.type << " / " << c.answer;
+    EXPECT_TRUE(q.uncounted()) << c.type << " / " << c.answer;
+    EXPECT_FALSE(q.counted()) << c.type << " / " << c.answer;
     EXPECT_EQ(q.s.questions_done, 0);
     EXPECT_FLOAT_EQ(q.s.score_maximum, 0.0f);
     EXPECT_EQ(q.rng.left(), 0u);  // only the remarks were drawn
@@ -323,6 +323,6 @@ TEST(choice_damaged_record, sound_keyword_records_are_asked) {
     q.question_draws({});
     q.rng.set_fallback(0.0f);
     EXPECT_EQ(q.run(), stopped::waiting_for_key) << c.type << " / " << c.text;
-    EXPECT_FALSE(q.went_through(quiz::step::end_uncounted)) << c.type << " / " << c.text;
+    EXPECT_FALSE(q.uncounted()) << c.type << " / " << c.text;
   }
 }

@@ -252,7 +252,7 @@ TEST(quiz_flow, random_quiz_start_screen) {
   q.state.menu_choice = "4";
   q.state.background_colour = 7;
   q.rng = console::scripted_random{0.45f};  // separator colour 7, moved off the background
-  EXPECT_EQ(quiz::start_quiz(q.state), quiz::step::next_question);
+  quiz::start_quiz(q.state);
   EXPECT_EQ(q.state.separator_colour, 8);
   EXPECT_EQ(q.state.quiz_length, 99);
   // The instruction lines go to rows 23 and 24 and the banner scrolls them up.
@@ -344,8 +344,8 @@ TEST(quiz_summary, variants_by_questions_done_and_score) {
     q.state.score_total = c.total;
     q.state.score_maximum = c.maximum;
     q.con.key(console::keys::extended(console::keys::scan_f1));  // an extended key ends it too
-    EXPECT_EQ(quiz::show_summary(q.state), quiz::step::end_program);
-    EXPECT_EQ(quiz::end_program(q.state), quiz::step::finished);
+    quiz::show_summary(q.state);
+    quiz::end_program(q.state);
     // The closing empty line scrolls the summary up by one row.
     EXPECT_EQ(q.con.row_text(22), c.line) << c.done;
     EXPECT_EQ(q.con.row_text(23), c.score) << c.done;
@@ -367,9 +367,9 @@ TEST(quiz_menu, score_line_precedes_the_title_block_after_a_scored_quiz) {
   q.state.menu_colour = 7;  // equal to the background: becomes 0, then text colour 2
   q.state.background_colour = 7;
   q.con.clear_screen();
-  EXPECT_EQ(quiz::return_to_menu(q.state), quiz::step::show_title_and_menu);
+  EXPECT_TRUE(quiz::return_to_menu(q.state));
   q.con.type("e");
-  EXPECT_EQ(quiz::show_title_and_menu(q.state), quiz::step::start_quiz);
+  EXPECT_EQ(quiz::show_title_and_menu(q.state), quiz::menu_key::start_quiz);
   EXPECT_EQ(q.state.menu_choice, "e");
   EXPECT_EQ(q.state.text_colour, 2);
   EXPECT_EQ(q.con.row_text(1), "       SCORE:  66 %");

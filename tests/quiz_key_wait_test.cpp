@@ -11,8 +11,8 @@ using console::keys::extended;
 namespace {
 
 struct wait_result {
-  std::string key;                   // the answer key when the wait ended
-  std::optional<quiz::step> jumped;  // where a global key sent control
+  std::string key;                            // the answer key when the wait ended
+  std::optional<quiz::global_action> jumped;  // the global key's action
   std::size_t keys_left = 0;
 };
 
@@ -20,10 +20,12 @@ wait_result wait_with(int mode, const std::vector<std::string>& keys, quiz_run& 
   for (const auto& k : keys) q.con.key(k);
   wait_result r;
   try {
-    quiz::wait_answer_key(q.state, static_cast<quiz::key_mode_kind>(mode));
-    r.key = q.state.answer_key;
-  } catch (const quiz::continue_with& c) {
-    r.jumped = c.next;
+    const quiz::key_result ended =
+        quiz::wait_answer_key(q.state, static_cast<quiz::key_mode_kind>(mode));
+    if (ended.leaves())
+      r.jumped = ended.action;
+    else
+      r.key = ended.key;
   } catch (const console::script_exhausted&) {
     r.key = "(still waiting)";
   }
@@ -34,28 +36,28 @@ wait_result wait_with(int mode, const std::vector<std::string>& keys, quiz_run& 
 }  // namespace
 
 TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
-  using quiz::step;
+  using quiz::global_action;
   struct mode_case {
     int mode;
     std::vector<std::string> keys;
     std::string key;
-    std::optional<step> jumped;
+    std::optional<global_action> jumped;
   };
   const std::vector<mode_case> cases = {
       {4, {"5", "9", "0", "x", "4"}, "4", {}},
       {4, {"1"}, "1", {}},
       {4, {"r"}, "R", {}},
-      {4, {"m"}, "", step::return_to_menu},
-      {4, {"\x1b"}, "", step::show_title_and_menu},
+      {4, {"m"}, "", global_action::menu},
+      {4, {"\x1b"}, "", global_action::title},
       {2, {"3", extended(77), "2"}, "2", {}},
       {-1, {"m", "r", "1", "t"}, "T", {}},
       {-1, {"F"}, "F", {}},
       {1, {"m", "r", "1", "\r"}, "\r", {}},
-      {1, {"\x1b"}, "", step::show_title_and_menu},
+      {1, {"\x1b"}, "", global_action::title},
       {0, {extended(59)}, extended(59), {}},
       {0, {"`"}, "`", {}},
-      {4, {">"}, "", step::print_question_header},
-      {-1, {"<"}, "", step::print_question_header},
+      {4, {">"}, "", global_action::restart},
+      {-1, {"<"}, "", global_action::restart},
       {4, {"z"}, "(still waiting)", {}},
   };
   for (const auto& c : cases) {
@@ -66,18 +68,7 @@ TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
     EXPECT_EQ(r.key, c.jumped ? "" : c.key) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.jumped, c.jumped) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.keys_left, 0u) << "mode " << c.mode << " first key " << c.keys[0];
-    if (!c.jumped && c.key != "(still waiting)") {
-      EXPECT_EQ(static_cast<int>(q.state.key_mode), c.key == "R" ? c.mode : 0);
-    }
   }
-}
-
-TEST(quiz_key_wait, esc_is_ignored_once_a_quiz_has_ended) {
-  temp_bank bank;
-  quiz_run q(bank.path());
-  q.state.question_mode = quiz::question_mode_kind::pick_s;
-  const auto r = wait_with(0, {"\x1b"}, q);
-  EXPECT_EQ(r.key, "\x1b");
 }
 
 TEST(quiz_key_wait, colour_keys_step_through_the_backgrounds_in_use) {
@@ -95,7 +86,7 @@ TEST(quiz_key_wait, colour_keys_step_through_the_backgrounds_in_use) {
     q.state.separator_colour = 2;
     const auto r = wait_with(4, {c.key}, q);
     EXPECT_EQ(q.state.background_colour, c.result) << c.background << c.key;
-    EXPECT_EQ(r.jumped, quiz::step::print_question_header);
+    EXPECT_EQ(r.jumped, quiz::global_action::restart);
     // The screen is cleared in the new colours and the cursor waits at row 24.
     const int sep = q.state.separator_colour;
     EXPECT_NE(sep, c.result);

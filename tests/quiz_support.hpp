@@ -1,6 +1,6 @@
 #pragma once
 // Shared fixtures for the quiz's whole-screen tests: a throw-away bank folder, index records,
-// and a quiz run against the scripted console.
+// and a quiz run against the scripted console (quiz_harness.hpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +12,7 @@
 #include "bank_fixture.hpp"
 #include "console/error.hpp"
 #include "console/scripted_console.hpp"
-#include "quiz/operations.hpp"
-#include "screen_support.hpp"
+#include "quiz_harness.hpp"
 
 namespace quiz_test {
 
@@ -21,22 +20,6 @@ using bank_test::index_bytes;
 using bank_test::question_file;
 using bank_test::temp_bank;
 using bank_test::topic;
-
-// A quiz wired to a scripted console and scripted draws; run() drives it to its end.
-struct quiz_run {
-  console::scripted_console con;
-  console::scripted_random rng;
-  quiz::quiz_state state;
-  int status = -1;
-
-  explicit quiz_run(const std::filesystem::path& folder) : state(con, rng, folder) {}
-  // No screen writes row 25, which a window of 24 rows does not show.
-  ~quiz_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
-  void run() { status = quiz::run_quiz(state); }
-
-  // Rows 1 to 25 of the screen, trailing blanks removed.
-  std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
-};
 
 // The rows of the title block and menu, from its first bar to its last line.
 inline std::vector<std::string> title_block() {

@@ -4,7 +4,7 @@
 
 using namespace quiz_test;
 using console::tone;
-using quiz::step;
+using quiz::outcome_kind;
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(quiz_typed_attempts, right_at_the_first_attempt) {
   q.con.key("\r");
   q.con.line("activation");
   q.con.key("\x1b");  // ends the pause like any other key
-  EXPECT_EQ(q.run(), step::check_quiz_length);
+  EXPECT_TRUE(closed_typed(q.run()));
   const std::vector<std::string> screen = {
       header + "          5 chances left",
       shades,
@@ -208,7 +208,7 @@ TEST(quiz_typed_attempts, give_up) {
   q.con.key("\r");
   q.con.line("give up");
   q.con.key("x");
-  EXPECT_EQ(q.run(), step::check_quiz_length);
+  EXPECT_TRUE(closed_typed(q.run()));
   const std::vector<std::string> screen = {
       header + "          5 chances left",
       shades,
@@ -298,7 +298,7 @@ TEST(quiz_typed_attempts, points_by_attempt) {
       EXPECT_EQ(q.s.chances_left, 4);
       EXPECT_EQ(q.s.questions_done, 0);
     } else {
-      EXPECT_EQ(next, step::check_quiz_length) << attempts << " " << c.last;
+      EXPECT_TRUE(closed_typed(next)) << attempts << " " << c.last;
       EXPECT_EQ(q.s.score_maximum, 10) << attempts << " " << c.last;
       EXPECT_EQ(q.s.questions_done, 1) << attempts << " " << c.last;
       EXPECT_EQ(q.rng.left(), 0u) << attempts << " " << c.last;
@@ -313,7 +313,7 @@ TEST(quiz_typed_attempts, longer_attempt_that_starts_with_the_answer_is_accepted
   q.con.key("\r");
   q.con.line("activationase");
   q.con.key("x");
-  EXPECT_EQ(q.run(), step::check_quiz_length);
+  EXPECT_TRUE(closed_typed(q.run()));
   EXPECT_EQ(q.con.row_text(12), " CORRECT!  activation  SCORE 10 out of 10");
   // The redraw after a wrong length leaves its colours for the outcome line.
   expect_colours(q, 12, 1, 41, 9, 7);

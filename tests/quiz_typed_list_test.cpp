@@ -5,7 +5,7 @@
 #include "quiz_typed_support.hpp"
 
 using namespace quiz_test;
-using quiz::step;
+using quiz::outcome_kind;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(quiz_typed_list, items_collected_from_the_fields) {
     std::vector<std::string> expected = c.items;
     std::vector<std::string> got = held_items(q);
     if (n < 3) {
-      EXPECT_EQ(next, step::end_uncounted) << c.fields[0];
+      EXPECT_EQ(kind_of(next), outcome_kind::not_asked) << c.fields[0];
       continue;
     }
     EXPECT_FALSE(next) << "waits for Enter: " << c.fields[0];
@@ -80,8 +80,8 @@ TEST(quiz_typed_list, too_few_items_are_rejected_uncounted) {
   };
   for (const auto& fields : cases) {
     typed_question q("LIST", "Too short", fields);
-    EXPECT_EQ(q.run(), step::end_uncounted) << fields[0];
-    EXPECT_EQ(quiz::end_uncounted(q.s), step::check_quiz_length);
+    EXPECT_EQ(kind_of(q.run()), outcome_kind::not_asked) << fields[0];
+    quiz::end_uncounted(q.s);
     EXPECT_EQ(q.rng.used(), 0u);
     const std::vector<std::string> screen = {
         ">LIST FIELD IS TOO SHORT.",
@@ -185,11 +185,11 @@ TEST(quiz_typed_list, shuffle_and_the_choice_of_form) {
       EXPECT_EQ(q.s.question_set[1].slot_type, "LIST") << k.name;
     } else {
       // Counted unasked, and skipped whenever the slot comes up again.
-      EXPECT_EQ(next, step::end_of_unasked_question) << k.name;
+      EXPECT_EQ(kind_of(next), outcome_kind::shown_only) << k.name;
       EXPECT_EQ(q.con.row_text(1), "") << k.name;
       EXPECT_EQ(q.s.question_set[1].slot_type, "HANGMAN") << k.name;
       q.rng.set_fallback(0.5f);  // the remarks drawn up by the dispatch
-      EXPECT_EQ(quiz::dispatch_question(q.s), step::end_of_unasked_question) << k.name;
+      EXPECT_EQ(quiz::dispatch_question(q.s).kind, outcome_kind::shown_only) << k.name;
     }
   }
 }

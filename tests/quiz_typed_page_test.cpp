@@ -4,7 +4,7 @@
 #include "quiz_typed_support.hpp"
 
 using namespace quiz_test;
-using quiz::step;
+using quiz::outcome_kind;
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST(quiz_typed_page, enter_wait_before_the_screen) {
   {
     enzyme_page q;
     q.con.type("x\x1b");
-    EXPECT_EQ(q.run(), step::show_title_and_menu) << "ESC leaves the question for the menu";
+    EXPECT_EQ(kind_of(q.run()), outcome_kind::left) << "ESC leaves the question for the menu";
     EXPECT_EQ(q.s.questions_done, 0);
     EXPECT_EQ(q.s.score_maximum, 0);
   }
@@ -410,7 +410,7 @@ TEST(quiz_typed_page, blank_for_given_draws) {
     for (const float r : c.search_draws) q.rng.add(r);
     q.rng.add(0.0f);  // not asked
     q.con.key("\r");
-    EXPECT_EQ(q.run(), step::end_of_unasked_question) << c.name;
+    EXPECT_EQ(kind_of(q.run()), outcome_kind::shown_only) << c.name;
     EXPECT_EQ(q.s.blank_line, c.line) << c.name;
     EXPECT_EQ(q.s.blank_column, c.column) << c.name;
     EXPECT_EQ(q.s.answer_text, c.answer) << c.name;
@@ -434,9 +434,9 @@ TEST(quiz_typed_page, passage_without_a_place_for_a_blank_ends_uncounted) {
   q.draws({0.0f, 0.0f});
   q.con.key("\r");
   const auto next = q.run();
-  EXPECT_EQ(next, step::end_uncounted);
+  EXPECT_EQ(kind_of(next), outcome_kind::not_asked);
   EXPECT_EQ(q.rng.used(), 2u) << "no blank is drawn";
-  EXPECT_EQ(quiz::end_uncounted(q.s), step::check_quiz_length);
+  quiz::end_uncounted(q.s);
   // Lines longer than 78 bytes are cut to 78.
   const std::string xs = "▓" + x + ".  ▓";
   const std::string ys = "▓" + y.substr(0, 77) + ".▓";
@@ -478,9 +478,9 @@ TEST(quiz_typed_page, unasked_half_is_counted_with_nothing_added_to_the_maximum)
   q.s.questions_done = 3;
   q.draws({0.0f, 0.0f, pick(2, 5), pick(35, 50), 0.0f, 0.49f});
   q.con.key("\r");
-  EXPECT_EQ(q.run(), step::end_of_unasked_question);
+  EXPECT_EQ(kind_of(q.run()), outcome_kind::shown_only);
   EXPECT_EQ(q.con.keys_left(), 0u);
-  EXPECT_EQ(quiz::end_of_question(q.s, false), step::check_quiz_length);
+  quiz::end_of_question(q.s, quiz::outcome::shown());
   // The separator covers the heading's bottom frame and nothing of the passage is left under
   // it for the next question to print beside.
   std::vector<std::string> screen = {

@@ -8,66 +8,40 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_console.hpp"
-#include "quiz/operations.hpp"
-#include "screen_support.hpp"
+#include "quiz_harness.hpp"
 
 namespace quiz_test {
 
-struct typed_question {
-  console::scripted_console con;
-  console::scripted_random rng;
-  quiz::quiz_state s{con, rng, "."};
-
+struct typed_question : question_run {
   // The slot as the dispatch hands it over: type, heading, the six choice fields.
   typed_question(const std::string& type, const std::string& heading,
                  const std::array<std::string, 6>& fields) {
-    con.function_key_line_off();
-    s.points_table = {0, 10, 9, 8, 7, 6, 4, 0};
-    s.background_colour = 7;
-    s.separator_colour = 3;
     s.menu_choice = "A";
-    s.question_slot = 1;
-    s.question_file_name = "TALVOQ1.1";
-    s.fill_in_prompt = "YES";
     auto& slot = s.question_set[1];
     slot.slot_type = type;
     slot.slot_text = heading;
     for (std::size_t k = 1; k <= 6; ++k) slot.slot_choice[k] = fields[k - 1];
     slot.slot_answer = "0";
   }
-  // No screen writes row 25, which a window of 24 rows does not show.
-  ~typed_question() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
-
-  void draws(std::initializer_list<float> r) {
-    for (const float x : r) rng.add(x);
-  }
 
   // A page question as the dispatch hands it over; the first scripted key answers its prompt.
-  quiz::step ask_page() {
-    s.question_mode = quiz::question_mode_kind::page;
-    return quiz::ask_typed_question(s, false);
-  }
+  quiz::outcome ask_page() { return quiz::ask_typed_question(s, false); }
 
   // Runs the question from its handler (a page question, or a list question and the typed
-  // question it hands over to) up to the step that follows the question. Empty when the script
-  // ran out first: the screen then shows what the student sees at that wait. A global key's
-  // hand-over is followed like the driver does: the step it names is returned.
-  std::optional<quiz::step> run() {
-    const quiz::step from = s.question_set[1].slot_type == "LIST" ? quiz::step::ask_list_question
-                                                                  : quiz::step::ask_typed_question;
-    if (from == quiz::step::ask_typed_question) s.question_mode = quiz::question_mode_kind::page;
-    try {
-      return quiz::run_steps(s, from, [](quiz::step st) {
-        return st != quiz::step::ask_list_question && st != quiz::step::ask_typed_question &&
-               st != quiz::step::ask_typed_list_question;
-      });
-    } catch (const console::script_exhausted&) {
-      return std::nullopt;
-    }
+  // question it hands over to) to its outcome; an asked typed question closes with the count and
+  // the separator, as the quiz loop closes it. Empty when the script ran out first: the screen
+  // then shows what the student sees at that wait. A global key gives its outcome; a colour
+  // key's restart from the header is left to the quiz loop.
+  std::optional<quiz::outcome> run() {
+    const bool list = s.question_set[1].slot_type == "LIST";
+    const stopped how = run_question(
+        [this, list] {
+          return list ? quiz::ask_list_question(s) : quiz::ask_typed_question(s, false);
+        },
+        [](const quiz::outcome& o) { return o.typed; }, false);
+    if (how == stopped::waiting_for_key) return std::nullopt;
+    return ended;
   }
-
-  const console::cell& at(int row, int column) const { return con.screen().at(row, column); }
 };
 
 // A page question of five lines, laid out 78 bytes wide:
@@ -97,6 +71,16 @@ inline float pick(int v, int n) {
 
 using screen_test::expect_rows;
 
+// How a run ended, for comparing: the kind, or empty while it waits for a key.
+inline std::optional<quiz::outcome_kind> kind_of(const std::optional<quiz::outcome>& o) {
+  if (!o) return std::nullopt;
+  return o->kind;
+}
+// The typed question was asked and closed with its pause, then counted.
+inline bool closed_typed(const std::optional<quiz::outcome>& o) {
+  return o && o->typed;
+}
+
 // Framed passage rows (line 1 first) as the first attempt shows them: the blank's underscores
 // over its words. The lines must be ASCII between the frame's shade glyphs.
 inline std::vector<std::string> with_blank(const typed_question& q,
@@ -108,7 +92,7 @@ inline std::vector<std::string> with_blank(const typed_question& q,
 }
 
 // Colours of a run of cells on one row.
-inline void expect_colours(const typed_question& q, int row, int from, int to, int foreground,
+inline void expect_colours(const question_run& q, int row, int from, int to, int foreground,
                            int background) {
   for (int c = from; c <= to; ++c) {
     EXPECT_EQ(q.at(row, c).foreground, foreground) << "row " << row << ", column " << c;

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/driver.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/questions/key_wait.hpp"
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
+#include "quiz/text.hpp"
 
 namespace quiz {
 
@@ -35,16 +35,17 @@ std::string pick_shown_alternative(quiz_state& s, std::string_view list,
 // The sentence that says why the chosen false statement is false.
 std::string build_explanation(quiz_state& s, std::string answer_text);
 
-// The correct answer with its points, then the explanation lines; both end the question.
-step show_correct_answer(quiz_state& s);
-step show_extra_lines(quiz_state& s);
+// The correct answer with its points and the explanation lines: the question's outcome.
+outcome show_correct_answer(quiz_state& s);
+// The explanation lines: the choice fields past the offered choices.
+void show_extra_lines(quiz_state& s);
 
 // The choice field the answer names, or an empty text when it names none.
 const std::string& answer_choice(quiz_state& s);
 // A choice that is not listed: empty, one blank or two blanks.
 bool absent_choice(std::string_view text);
-// A record that could not be answered is not asked: one line names it, and the question ends
-// without being counted.
-step end_damaged_record(quiz_state& s, std::string_view fault);
+// A record that could not be answered is not asked: one line names it, and the question is not
+// counted.
+outcome end_damaged_record(quiz_state& s, std::string_view fault);
 
 }  // namespace quiz

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "console/cp437.hpp"
-#include "quiz/driver.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/questions/key_wait.hpp"
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
 #include "quiz/screen_layout.hpp"
+#include "quiz/text.hpp"
 
 namespace quiz {
 
@@ -111,8 +111,7 @@ void print_heading(quiz_state& s) {
   std::string heading = s.slot().slot_text;
   if (heading.size() > 78) heading = heading.substr(0, 75) + std::string(3, middle_dot);
   heading.resize(78, ' ');
-  s.wrap_text = heading;
-  print_wrapped(s);
+  print_wrapped(c, heading);
   // Whatever the wrapped print left on row 4 goes under the frame.
   use_pen(c, frame_pen);
   c.locate(4, 1);
@@ -330,7 +329,7 @@ void show_anagram(quiz_state& s) {
   c.print_text(scrambled);
 }
 
-step take_attempts(quiz_state& s) {
+outcome take_attempts(quiz_state& s) {
   auto& c = s.con;
   const std::size_t size = s.answer_text.size();
   const int blank_row = s.blank_line + 4;
@@ -367,10 +366,7 @@ step take_attempts(quiz_state& s) {
     const int clearing = std::min(240, (remark_row - s.message_row) * 80 + 79);
     c.print_text(std::string(at(clearing), ' '));
     c.locate(s.message_row, 1);
-    if (attempt == "give up") {
-      s.given_up = true;
-      return report_no_points(s);
-    }
+    if (attempt == "give up") return report_no_points(s, true);
     if (attempt.size() != size) {
       draw_passage_lines(s, s.blank_line);
       if (attempt.size() > size) attempt.resize(size);
@@ -381,23 +377,22 @@ step take_attempts(quiz_state& s) {
       attempt.resize(size, ' ');
     }
     if (attempt == s.answer_text) return report_correct(s);
-    if (s.chances_left == 1) return report_no_points(s);
+    if (s.chances_left == 1) return report_no_points(s, false);
     give_hints(s, attempt);
   }
 }
 
 }  // namespace
 
-step ask_typed_question(quiz_state& s, bool from_list) {
+outcome ask_typed_question(quiz_state& s, bool from_list) {
   auto& c = s.con;
   if (!from_list) {
     for (auto& line : s.passage_lines) line.clear();
     s.indent_style = 0;
   }
-  if (s.fill_in_prompt == "YES" || s.menu_choice == "4") {
-    c.print_text("PRESS <ENTER> to Fill in Blank", true);
-    wait_answer_key(s, key_mode_kind::enter);
-  }
+  c.print_text("PRESS <ENTER> to Fill in Blank", true);
+  if (const key_result k = wait_answer_key(s, key_mode_kind::enter); k.leaves())
+    return outcome::left_by(k.action);
   c.clear_screen();
   s.text_colour = s.rng.draw(7, 9);
   normalise_colours(s);
@@ -418,12 +413,12 @@ step ask_typed_question(quiz_state& s, bool from_list) {
     s.message_row = message_row_for(s.passage_line_count, cut);
     c.set_colour(s.text_colour, 0);
     print_note(s, s.message_row, ">THIS PASSAGE HAS NO PLACE FOR A BLANK");
-    return step::end_uncounted;
+    return outcome::refused(refusal::no_place_for_blank);
   }
   cut_blank(s, draw_blank_place(s));
   if (s.rng.next() < 0.5f) {
     clear_below_heading(s);
-    return step::end_of_unasked_question;
+    return outcome::shown();
   }
   s.message_row = message_row_for(s.passage_line_count, cut);
   return take_attempts(s);

@@ -1,7 +1,7 @@
 #include "quiz/questions/key_wait.hpp"
 
-#include "quiz/loading.hpp"
 #include "quiz/screen_layout.hpp"
+#include "quiz/text.hpp"
 
 namespace quiz {
 
@@ -29,15 +29,13 @@ void toggle_sound(quiz_state& s) {
   }
 }
 
-void wait_answer_key(quiz_state& s, key_mode_kind mode) {
+key_result wait_answer_key(quiz_state& s, key_mode_kind mode) {
   auto& c = s.con;
-  s.key_mode = mode;
-  std::string key;
   for (;;) {
-    key = c.wait_key();
-    if (keys::is(key, keys::escape) && s.question_mode != question_mode_kind::pick_s) {
+    std::string key = c.wait_key();
+    if (keys::is(key, keys::escape)) {
       c.clear_screen();
-      throw continue_with{step::show_title_and_menu};
+      return {{}, global_action::title};
     }
     if (keys::is(key, keys::ctrl_s)) {
       toggle_sound(s);
@@ -57,7 +55,7 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
       c.set_colour(s.separator_colour, s.background_colour);
       c.clear_screen();
       c.locate(remark_row, 1);
-      throw continue_with{step::print_question_header};
+      return {{}, global_action::restart};
     }
     if (keys::is(key, keys::backquote)) {
       c.locate(remark_row, 1);
@@ -72,20 +70,17 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
         c.locate(row, column);
       }
     }
-    if (s.key_mode == key_mode_kind::any_key) break;
-    if (s.key_mode == key_mode_kind::enter) {
-      if (keys::is(key, keys::enter)) break;
+    if (mode == key_mode_kind::any_key) return {key};
+    if (mode == key_mode_kind::enter) {
+      if (keys::is(key, keys::enter)) return {key};
       continue;
     }
     key = upper_case(key);
-    if (s.key_mode == key_mode_kind::true_false) {
-      if (key == "T" || key == "F") break;
+    if (mode == key_mode_kind::true_false) {
+      if (key == "T" || key == "F") return {key};
       continue;
     }
-    if (key == "R") {
-      s.answer_key = key;
-      return;
-    }
+    if (key == "R") return {key};
     if (key == "M") {
       // The score goes where the cursor stands, often at the start of the remark row: the
       // rest of that row must not stay beside it.
@@ -93,13 +88,12 @@ void wait_answer_key(quiz_state& s, key_mode_kind mode) {
       const int column = c.screen().column();
       if (column < 80) c.print_text(std::string(static_cast<std::size_t>(80 - column), ' '));
       c.locate(row, column);
-      throw continue_with{step::return_to_menu};
+      return {{}, global_action::menu};
     }
-    const int choices = static_cast<int>(s.key_mode);
-    if (choices >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < '1' + choices) break;
+    const int choices = static_cast<int>(mode);
+    if (choices >= 2 && key > "0" && static_cast<unsigned char>(key[0]) < '1' + choices)
+      return {key};
   }
-  s.answer_key = key;
-  s.key_mode = key_mode_kind::any_key;
 }
 
 }  // namespace quiz

@@ -33,7 +33,7 @@ void split_field(const std::string& field, std::vector<std::string>& items) {
 
 }  // namespace
 
-step ask_list_question(quiz_state& s) {
+outcome ask_list_question(quiz_state& s) {
   auto& c = s.con;
   for (auto& line : s.passage_lines) line.clear();
   std::vector<std::string> items;
@@ -44,7 +44,9 @@ step ask_list_question(quiz_state& s) {
   }
   if (items.size() < 3) {
     c.print_text(">LIST FIELD IS TOO SHORT.", true);
-    return reject_unknown_type(s);
+    // The type's own refusal follows, as for a type word this program cannot ask.
+    reject_unknown_type(s);
+    return outcome::refused(refusal::list_too_short);
   }
   if (items.size() > at(max_items)) {
     c.print_text(">THERE ARE MORE THAN 18 LIST ITEMS- TAKING THE 1st 18", true);
@@ -68,7 +70,7 @@ step ask_list_question(quiz_state& s) {
   if (!(s.rng.next() < 0.3f || longest > 20)) {
     // Skipped from now on whenever this slot comes up while the file stays loaded.
     s.slot().slot_type = "HANGMAN";
-    return step::end_of_unasked_question;
+    return outcome::shown();
   }
 
   s.passage_line_count = n;
@@ -80,8 +82,7 @@ step ask_list_question(quiz_state& s) {
       if (s.indent_style >= 2) ++lead;
     }
   }
-  s.fill_in_prompt = "YES";
-  return step::ask_typed_list_question;
+  return ask_typed_question(s, true);
 }
 
 }  // namespace quiz

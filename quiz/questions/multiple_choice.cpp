@@ -114,11 +114,11 @@ void list_choices(quiz_state& s) {
     }
   }
   // Counts the rows the list takes: one per listed choice and one per wrapped line.
-  s.wrapped_line_count = 0;
+  int rows = 0;
   for (int k = 1; k <= 6; ++k) {
     auto& text = slot.slot_choice[static_cast<std::size_t>(k)];
     if (k > s.choice_count || absent_choice(text)) continue;
-    ++s.wrapped_line_count;
+    ++rows;
     c.print_number(static_cast<number>(k));
     c.print_text(") ");
     if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
@@ -128,21 +128,27 @@ void list_choices(quiz_state& s) {
     // The pick stands for the rest of the question.
     if (text.starts_with("!"))
       text = pick_shown_alternative(s, std::string_view(text).substr(1), s.true_filler);
-    s.wrap_text = "[09" + text;
-    print_wrapped(s);
+    rows += print_wrapped(c, "[09" + text);
     c.print_text("", true);
   }
   // A list printed at the bottom ends just above the remark row; a list taller than the screen
   // starts at its top.
-  if (!redraw) s.choice_list_row = std::max(1, remark_row - s.wrapped_line_count);
+  if (!redraw) s.choice_list_row = std::max(1, remark_row - rows);
 }
 
-// Reads keys at the current attempt; true when the right choice was pressed.
-bool judge_keys(quiz_state& s) {
+// How the keys of one attempt ended.
+enum class judged { right, wrong, left };
+
+// Reads keys at the current attempt until a choice is judged, or a global key leaves.
+judged judge_keys(quiz_state& s, global_action& action) {
   auto& slot = s.slot();
   for (;;) {
-    wait_answer_key(s, choice_keys(s.choice_count));
-    const int k = to_int(number_value(s.answer_key));
+    const key_result pressed = wait_answer_key(s, choice_keys(s.choice_count));
+    if (pressed.leaves()) {
+      action = pressed.action;
+      return judged::left;
+    }
+    const int k = to_int(number_value(pressed.key));
     // A choice that is not listed names no choice (so does "R", whose number is 0): wait again
     // at the same attempt.
     if (k < 1 || k > 6 || absent_choice(slot.slot_choice[static_cast<std::size_t>(k)])) continue;
@@ -151,10 +157,10 @@ bool judge_keys(quiz_state& s) {
       beep(s, 88, 4);
       continue;
     }
-    if (slot.slot_answer == s.answer_key) return true;
+    if (slot.slot_answer == pressed.key) return judged::right;
     s.tried_at[static_cast<std::size_t>(k)] = s.attempt_number;
-    wrong_choice_tone(s);
-    return false;
+    wrong_choice_tone(s, s.attempt_number);
+    return judged::wrong;
   }
 }
 
@@ -185,25 +191,22 @@ bool typed_attempt_right(quiz_state& s) {
   return false;
 }
 
-step reveal_answer(quiz_state& s) {
+outcome reveal_answer(quiz_state& s) {
+  auto& c = s.con;
   const std::string& text = s.slot().slot_text;
   const std::string& correct = answer_choice(s);
   if (text.ends_with("...")) {
     const std::string stem = text.substr(0, text.size() - 3);
     if (stem.size() + correct.size() < 256) {
-      s.wrap_text = stem + correct;
-      print_sentence(s);
+      print_sentence(c, stem + correct);
     } else {
-      s.wrap_text = stem;
-      print_sentence(s);
-      s.wrap_text = correct;
-      print_sentence(s);
+      print_sentence(c, stem);
+      print_sentence(c, correct);
     }
   } else {
-    s.wrap_text = "[11" + correct;
-    print_sentence(s);
+    print_sentence(c, "[11" + correct);
   }
-  return step::end_of_question;
+  return outcome::without_points(s.attempt_number - 1);
 }
 
 }  // namespace
@@ -218,16 +221,16 @@ const std::string& answer_choice(quiz_state& s) {
   return d >= 1 && d <= 6 ? s.slot().slot_choice[static_cast<std::size_t>(d)] : none;
 }
 
-step end_damaged_record(quiz_state& s, std::string_view fault) {
+outcome end_damaged_record(quiz_state& s, std::string_view fault) {
   s.con.print_text(">Damaged record " + s.question_file_name + " slot " +
                        number_text(static_cast<number>(s.question_slot)).substr(1) + ": " +
                        std::string(fault),
                    true);
   s.con.print_text("", true);
-  return step::end_uncounted;
+  return outcome::refused(refusal::damaged_record, std::string(fault));
 }
 
-step ask_choice_question(quiz_state& s) {
+outcome ask_choice_question(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
   const auto count_byte = console::byte_at(slot.slot_type, 4);
@@ -237,11 +240,10 @@ step ask_choice_question(quiz_state& s) {
   s.choice_count = *count_byte - '0';
   if (slot.slot_text == "PERMUTE") {
     if (!templates_sound(s)) return end_damaged_record(s, "a statement template lacks <, > or ?");
-    // Step 2 of prepare_prompt, made here so that the generated answer can be checked before
-    // anything is shown; the draws keep their order (statements, then the question line), and
-    // prepare_prompt then finds the rewritten "Wotfis true" or "Stfs" text.
+    // The statements are generated before the question line so that the generated answer can
+    // be checked before anything is shown; the draws keep their order (statements, then the
+    // question line), and prepare_prompt then finds the rewritten question text.
     generate_statements(s);
-    s.wrap_text = slot.slot_text;
   }
   if (!answer_names_offered_choice(s)) {
     // A generated question that fails (an empty true filler can leave its answer empty) must
@@ -275,12 +277,20 @@ step ask_choice_question(quiz_state& s) {
   s.question_mode = question_mode_kind::null;
   for (s.attempt_number = s.first_attempt; s.attempt_number <= 6; ++s.attempt_number) {
     list_choices(s);
-    if (judge_keys(s)) return show_correct_answer(s);
+    global_action action = global_action::none;
+    switch (judge_keys(s, action)) {
+      case judged::right:
+        return show_correct_answer(s);
+      case judged::left:
+        return outcome::left_by(action);
+      case judged::wrong:
+        break;
+    }
   }
   return reveal_answer(s);
 }
 
-step show_correct_answer(quiz_state& s) {
+outcome show_correct_answer(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
   c.locate(remark_row, 1);
@@ -294,12 +304,13 @@ step show_correct_answer(quiz_state& s) {
   if (slot.slot_answer == "2" && true_false) c.print_text("That's a false statement.", true);
 
   const auto attempt = static_cast<number>(s.attempt_number);
+  number points = 0;
   if (slot.slot_type.starts_with("mc")) {
     const number b = without_typed_attempt(s) ? 1.0f : 2.0f;
     const auto n = static_cast<number>(s.choice_count);
-    s.score_total += ((b - attempt + n) * s.points_table[1]) / n;
+    points = ((b - attempt + n) * s.points_table[1]) / n;
   } else if (s.attempt_number < 8) {
-    s.score_total += s.points_table[static_cast<std::size_t>(s.attempt_number)];
+    points = s.points_table[static_cast<std::size_t>(s.attempt_number)];
   }
 
   std::string answer = answer_choice(s);
@@ -312,10 +323,8 @@ step show_correct_answer(quiz_state& s) {
   if (slot.slot_text.ends_with("...")) {
     const std::string stem = slot.slot_text.substr(0, slot.slot_text.size() - 3);
     if (stem.size() + answer.size() >= 256) {
-      s.wrap_text = stem;
-      print_sentence(s);
-      s.wrap_text = answer_choice(s);
-      print_sentence(s);
+      print_sentence(c, stem);
+      print_sentence(c, answer_choice(s));
       printed = true;
     } else {
       answer = stem + answer;
@@ -326,34 +335,29 @@ step show_correct_answer(quiz_state& s) {
   beep(s, base + 800, 1);
   beep(s, base + 1000, 2);
   beep(s, base + 1200, 3);
-  if (!printed) {
-    s.wrap_text = answer;
-    print_sentence(s);
-  }
+  if (!printed) print_sentence(c, answer);
   if (all_none != 0 && !true_false) {
     // "All" or "None of these" as the answer: the other fields follow as its content.
     use_pen(c, answer_pen);
     for (int r = 1; r <= 6; ++r) {
       if (r == s.choice_count + 1) c.print_text("", true);
       if (r == all_none) continue;
-      s.wrap_text = slot.slot_choice[static_cast<std::size_t>(r)];
-      print_sentence(s);
+      print_sentence(c, slot.slot_choice[static_cast<std::size_t>(r)]);
       c.print_text("", true);
     }
   }
-  return show_extra_lines(s);
+  show_extra_lines(s);
+  return outcome::scored(points, s.attempt_number);
 }
 
-step show_extra_lines(quiz_state& s) {
+void show_extra_lines(quiz_state& s) {
   use_pen(s.con, answer_pen);
   for (int r = s.choice_count + 1; r <= 6; ++r) {
     const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
     if (line.size() < 3) continue;
-    s.wrap_text = "   " + line;
-    print_sentence(s);
+    print_sentence(s.con, "   " + line);
     s.con.print_text("", true);
   }
-  return step::end_of_question;
 }
 
 }  // namespace quiz

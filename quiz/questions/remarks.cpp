@@ -34,10 +34,6 @@ constexpr std::array<std::string_view, 19> word_table = {
 };
 // clang-format on
 
-void clear_remarks(quiz_state& s) {
-  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k].clear();
-}
-
 }  // namespace
 
 void build_remarks(quiz_state& s) {
@@ -93,7 +89,6 @@ std::string build_explanation(quiz_state& s, std::string answer_text) {
   const std::string statement = answer_choice(s);
   if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
 
-  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k] = word_table[k];
   std::string sentence;
   int judgement = 0;
   if (s.rng.next() < 0.3f) {
@@ -112,9 +107,8 @@ std::string build_explanation(quiz_state& s, std::string answer_text) {
     if (other < judgement) judgement = other;
   }
   const int verb_entry = s.rng.draw(6, 13);
-  sentence += " " + s.wrong_remarks[static_cast<std::size_t>(judgement)] + " to " +
-              s.wrong_remarks[static_cast<std::size_t>(verb_entry)] + " ";
-  clear_remarks(s);
+  sentence += " " + std::string(word_table[static_cast<std::size_t>(judgement)]) + " to " +
+              std::string(word_table[static_cast<std::size_t>(verb_entry)]) + " ";
 
   auto& reason = slot.slot_choice[5];
   auto& more = slot.slot_choice[6];
@@ -143,8 +137,7 @@ std::string build_explanation(quiz_state& s, std::string answer_text) {
   if (!(second && *second >= 'A' && *second <= 'Z'))
     quoted = convert_letter_case(quoted, letter_case::to_lower, case_scope::first_letter);
   if (sentence.size() + quoted.size() >= 255) {
-    s.wrap_text = sentence;
-    print_wrapped(s);
+    print_wrapped(s.con, sentence);
     s.con.print_text("", true);
     return statement;
   }

@@ -1,7 +1,5 @@
 #include "quiz/questions/scoring.hpp"
 
-#include "quiz/driver.hpp"
-#include "quiz/loading.hpp"
 #include "quiz/screen_layout.hpp"
 #include "quiz/watching.hpp"
 
@@ -30,10 +28,26 @@ void normalise_colours(quiz_state& s) {
   if (s.text_colour == 0) s.text_colour = 2;
 }
 
-step report_correct(quiz_state& s) {
+void print_score_percent(quiz_state& s) {
+  if (s.score_maximum <= 1) return;
+  s.con.print_text("       SCORE: ");
+  s.con.print_number(console::floor_of(s.score_total * 100 / s.score_maximum));
+  s.con.print_text("% ");
+}
+
+void wrong_choice_tone(quiz_state& s, int attempt) {
+  if (s.sound_on)
+    s.con.sound(static_cast<number>(console::to_int(98.0f - 6.0f * static_cast<number>(attempt))),
+                4);
+}
+
+void beep(quiz_state& s, number frequency, number duration) {
+  if (s.sound_on) s.con.sound(frequency, duration);
+}
+
+outcome report_correct(quiz_state& s) {
   auto& c = s.con;
   const number points = s.points_table[static_cast<std::size_t>(6 - s.chances_left)];
-  s.score_total += points;
   c.locate(s.message_row, 1);
   c.print_text(" CORRECT!  ");
   c.print_text(s.answer_text);
@@ -44,17 +58,26 @@ step report_correct(quiz_state& s) {
   c.print_number(points);
   c.print_text("out of");
   c.print_number(s.points_table[1], true);
-  return close_typed_question(s);
+  close_typed_question(s);
+  outcome o = outcome::scored(points, 6 - s.chances_left);
+  o.typed = true;
+  return o;
 }
 
-step report_no_points(quiz_state& s) {
+outcome report_no_points(quiz_state& s, bool given_up) {
   s.con.locate(s.message_row, 1);
   s.con.print_text("Score no points   ");
   beep(s, 90, 5);
-  return close_typed_question(s);
+  close_typed_question(s);
+  outcome o = outcome::without_points(6 - s.chances_left);
+  o.given_up = given_up;
+  o.typed = true;
+  return o;
 }
 
-step close_typed_question(quiz_state& s) {
+// The pause after the outcome line, with the answer standing in the blank; the quiz loop then
+// counts the question and prints the separator on row 23.
+void close_typed_question(quiz_state& s) {
   auto& c = s.con;
   c.set_colour(s.text_colour, 0);
   c.print_text(" Press a key to continue ");
@@ -64,10 +87,6 @@ step close_typed_question(quiz_state& s) {
   c.set_colour(s.text_colour, 0);
   c.wait_key();
   c.locate(outcome_row, 1);
-  finish_question(s);
-  watch_question_ended(s, true, true);
-  print_separator_line(s, true);
-  return step::check_quiz_length;
 }
 
 }  // namespace quiz

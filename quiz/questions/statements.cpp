@@ -155,16 +155,12 @@ void generate_statements(quiz_state& s) {
 void prepare_prompt(quiz_state& s) {
   auto& slot = s.slot();
   auto& c = s.con;
-  if (slot.slot_text == "PERMUTE") {
-    generate_statements(s);
-    s.wrap_text = slot.slot_text;
-  }
+  if (slot.slot_text == "PERMUTE") generate_statements(s);
   const bool wit = slot.slot_text == "Wit";
   if (!wit && slot.slot_text.starts_with("Stfs")) {
-    s.wrap_text = false_statement_prompt(s);
-    print_wrapped(s);
+    print_wrapped(c, false_statement_prompt(s));
   } else if (wit || slot.slot_text.starts_with("Wotf")) {
-    if (!wit) slot.slot_text = console::mid(s.wrap_text, 5);  // the predicate
+    if (!wit) slot.slot_text = console::mid(slot.slot_text, 5);  // the predicate
     // Every question of these kinds makes the first draw; "Wit" then draws again from more.
     int i = s.rng.draw(5);
     if (wit) i = s.rng.draw(9);
@@ -179,10 +175,9 @@ void prepare_prompt(quiz_state& s) {
       c.print_text(phrase);
       c.print_text(" ");
     }
-    s.wrap_text = slot.slot_text;
-    print_wrapped(s);
+    print_wrapped(c, slot.slot_text);
   } else {
-    print_wrapped(s);  // the header left the question text in wrap_text
+    print_wrapped(c, slot.slot_text);
   }
   const char last = slot.slot_text.empty() ? ' ' : slot.slot_text.back();
   if (last != '.' && last != ':' && last != '!') c.print_text("?");

@@ -3,7 +3,7 @@
 
 namespace quiz {
 
-step ask_true_false(quiz_state& s) {
+outcome ask_true_false(quiz_state& s) {
   auto& c = s.con;
   auto& slot = s.slot();
   // Any other answer would make both keys wrong.
@@ -15,16 +15,16 @@ step ask_true_false(quiz_state& s) {
   std::string shown = slot.slot_text;
   const console::number r = s.rng.next();
   if (shown.size() < 200 && r < 0.6f) shown = "True or False?  " + shown;
-  s.wrap_text = shown;
-  print_wrapped(s);
+  print_wrapped(c, shown);
   c.print_text("          >-< Press <T> for True or <F> for False. ");
   c.print_text("", true);
   s.choice_count = 2;
   beep(s, 140, 2);
   beep(s, 100, 3);
 
-  wait_answer_key(s, key_mode_kind::true_false);
-  const bool said_true = s.answer_key == "T";
+  const key_result k = wait_answer_key(s, key_mode_kind::true_false);
+  if (k.leaves()) return outcome::left_by(k.action);
+  const bool said_true = k.key == "T";
   if (said_true == (slot.slot_answer == "1")) return show_correct_answer(s);
 
   const std::string verdict = std::string(slot.slot_answer == "1" ? "TRUE" : "FALSE") + ". ";
@@ -34,7 +34,8 @@ step ask_true_false(quiz_state& s) {
   c.print_text("NO - THE STATEMENT IS ");
   c.print_text(verdict, true);
   beep(s, 66, 10);
-  return show_extra_lines(s);
+  show_extra_lines(s);
+  return outcome::without_points(s.attempt_number);
 }
 
 }  // namespace quiz

@@ -408,7 +408,51 @@ void quiz_events(const fs::path& folder, const bank_model& written, std::vector<
             rows[r + 1].find_first_not_of(' ') != std::string::npos && !choice_row(rows[r + 1]))
           said("garbled: a choice wraps");
         if (rows[r].find("  ", 5) < rows[r].find_last_not_of(' ')) said("garbled: an empty blank");
+        // Choices stand in their order, each once: a list drawn over itself is misdrawn.
+        if (choice_row(rows[r + 1]) && rows[r + 1][1] <= rows[r][1])
+          said("garbled: the choices drawn out of place");
+        // Between two choices stand only their continuations: a blank row or text at the
+        // row's start there is a choice broken by a line end.
+        for (std::size_t n = r + 1; n < rows.size() && n <= r + 4; ++n) {
+          if (choice_row(rows[n])) {
+            for (std::size_t m = r + 1; m < n; ++m)
+              if (!rows[m].starts_with("         ") ||
+                  rows[m].find_first_not_of(' ') == std::string::npos)
+                said("garbled: a row broken inside a choice");
+            break;
+          }
+        }
       }
+      // The question's own words stand on the screen from their start (a keyword is replaced
+      // by a generated question, so it is not looked for).
+      const std::string& stored = rec.items.size() > 1 ? rec.items[1] : std::string();
+      const bool keyword = rec.kind == "wit" || rec.kind == "permute" || rec.kind == "wotf";
+      if (!keyword && stored.size() > 12 &&
+          rec.items[0] ==
+              written.files.at(name).records[static_cast<std::size_t>(slot - 1)].items[0]) {
+        std::string start = stored.substr(1, 11);
+        if (a.screen.find(start) == std::string::npos) said("garbled: the text's start is cut");
+      }
+      // A generated statement is drawn anew at every showing: a few showings are looked at.
+      if (rec.kind == "permute")
+        for (unsigned seed = 1; seed <= 12; ++seed) {
+          const asked more = ask(folder, name, slot, {"1", "2", " ", " ", " "}, seed);
+          for (const auto& row : rows_of(more.screen))
+            if (choice_row(row) && row.find("  ", 5) < row.find_last_not_of(' ')) {
+              said("garbled: an empty blank");
+              seed = 100;
+              break;
+            }
+        }
+      // "[" cuts a statement whenever the quiz leaves out its "True or False?" opening.
+      if (rec.kind == "tf")
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+          const asked more = ask(folder, name, slot, {"T", " ", " ", " "}, seed);
+          if (more.screen.find(stored.substr(1, 11)) == std::string::npos) {
+            said("garbled: the statement's start is cut");
+            break;
+          }
+        }
       // Glyphs no sound question shows: bytes drawn as other characters.
       for (std::size_t i = 0; i < a.screen.size(); ++i) {
         const auto b0 = static_cast<unsigned char>(a.screen[i]);
@@ -510,27 +554,9 @@ bool covered(const bankcheck::findings& f, const event& e) {
 // Mutation classes the checker reports as errors although both programs get through: the
 // author's mistake is real, but this bank happens not to show it.
 const std::map<std::string, std::string> benign = {
-    // The shuffler keeps a quoted item's bytes, the quiz draws the glyphs: nothing is refused;
-    // the screen shows a dingbat pair the glyph check cannot tell from the quiz's own.
-    {"control byte", "a warning only"},
-    // The quiz's header of a topic that is never read is never drawn.
-    {"file count too low", "the left-out file is reported; nothing else happens"},
-    // An empty filler is shown only when the pick lands on it; a draw sequence may miss it.
-    {"empty filler in a template", "shown on some draws only"},
-    // "[" cuts the statement only when the quiz leaves out "True or False?" (four times in ten).
-    {"leading [ in a statement", "shown on some draws only"},
-    // The written form cannot carry the quote: shuffle refuses, but this check names no slot.
-    {"double quote inside a choice", "refused by shuffle in every case"},
-    // A line end in a quoted choice misdraws the rows after a wrong key, which the rows above
-    // do not show as a wrap.
-    {"line end inside a choice", "misdrawn rows, not a wrap"},
-    // A tab in an answer: no student types one; the scripted student types "iron".
-    {"tab in a typed answer", "misscored for a real student only"},
     // A letter after a template's last comma is never picked, so never shown; it is reported
     // all the same, as the author's next edit may move it.
     {"UTF-8 letter", "in a piece no pick reaches"},
-    // "A: ..." cuts the text off as a label: the rest still reads as a question.
-    {"colon as the second byte", "the screen shows a shortened question, which reads on"},
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ std::string scripted_console::next_key(bool block) {
   std::string k = std::move(keys_.front());
   keys_.pop_front();
   if (k == end_request_mark) throw end_requested{};
+  clock_ += seconds_per_key_;
   return k;
 }
 

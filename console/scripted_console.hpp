@@ -45,6 +45,8 @@ class scripted_console final : public console_base {
   void present_progress() override { note_row_25(); }
   double time_of_day() override { return clock_; }
   void set_time_of_day(double t) { clock_ = t; }
+  // Every key taken moves the clock on by this much: a student who takes their time.
+  void set_seconds_per_key(double s) { seconds_per_key_ = s; }
   std::int64_t calendar_time() override { return calendar_; }
   void set_calendar_time(std::int64_t t) { calendar_ = t; }
 
@@ -71,6 +73,7 @@ class scripted_console final : public console_base {
   std::deque<std::string> keys_;
   std::vector<tone> tones_;
   double clock_ = 43200.0;
+  double seconds_per_key_ = 0;
   std::int64_t calendar_ = 1798761600;  // 2027-01-01 00:00 UTC
   int key_waits_ = 0;
   bool drew_on_row_25_ = false;

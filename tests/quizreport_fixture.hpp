@@ -21,7 +21,7 @@ struct played {
 
 inline const bank::question_record& fixture_question(int k) {
   static const std::vector<bank::question_record> questions = {
-      {"T/F", "Glycine has no chiral carbon", {}, "1"},
+      {"T/F", "Glycine has no chiral \xE0-carbon", {}, "1"},  // code page 437 alpha
       {"T/F", "Proline is an imino acid", {}, "1"},
       {"mc 4ON",
        "Which enzyme <cuts> DNA & RNA",

@@ -36,6 +36,9 @@ expected=$'alice 50 200\nbob 50 200\nalice 0 0\nbob 87 348'
 [[ $(grep -c '<section class="topic"' "$work/dom.html") -eq 2 ]] || fail "not one chart per topic"
 grep -q '<li data-misses="2">Which enzyme &lt;cuts&gt; DNA &amp; RNA' "$work/dom.html" ||
   fail "the most-missed list lacks the escaped question text"
+# Bank text is code page 437: its alpha (byte 224) is the page's own character.
+grep -q '<li data-misses="2">Glycine has no chiral α-carbon' "$work/dom.html" ||
+  fail "the most-missed list does not show the bank's alpha"
 
 shot="$artefacts/quizreport_html.png"
 rm -f "$shot"

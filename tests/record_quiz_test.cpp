@@ -27,7 +27,9 @@ void one_file_bank(const temp_bank& bank, const std::vector<std::string>& record
 
 }  // namespace
 
-// One subject quiz of one question for each way a question can end, then ESC on the menu.
+// One subject quiz of one question for each way a question can end, then ESC on the menu. The
+// student takes 1.5 s a key, so the seconds count the keys from the question's start to its end
+// (the passage given up: Enter, "give up" and its Enter, the closing key).
 TEST(record_quiz, a_row_for_each_way_a_question_ends) {
   struct outcome_case {
     const char* name;
@@ -43,23 +45,28 @@ TEST(record_quiz, a_row_for_each_way_a_question_ends) {
        {"T"},
        {},
        0.0f,
-       {{"TALVOQ1.1", 1, "T/F", 1, 10, 10, 1, 0, 0}}},
-      {"wrong", true_false, {"F"}, {}, 0.0f, {{"TALVOQ1.1", 1, "T/F", 1, 0, 10, 1, 0, 0}}},
+       {{"TALVOQ1.1", 1, "T/F", 1, 10, 10, 1, 0, 1.5}}},
+      {"wrong", true_false, {"F"}, {}, 0.0f, {{"TALVOQ1.1", 1, "T/F", 1, 0, 10, 1, 0, 1.5}}},
       // The second key of four choices earns (1 - 2 + 4) x 10 / 4.
       {"right at a later attempt",
        choice,
        {"2", "1"},
        {},
        0.0f,
-       {{"TALVOQ1.1", 1, "mc 4ON", 1, 7.5, 10, 2, 0, 0}}},
+       {{"TALVOQ1.1", 1, "mc 4ON", 1, 7.5, 10, 2, 0, 3}}},
       // Draws of 0.7 after the file is accepted make the passage one that asks.
       {"given up",
        page,
        {"\r", "give up", "\r", "x"},
        {0, 0, 0, 0, 0},
        0.7f,
-       {{"TALVOQ1.1", 1, "PAGE", 1, 0, 10, 1, 1, 0}}},
-      {"passage shown only", page, {"\r"}, {}, 0.0f, {{"TALVOQ1.1", 1, "PAGE", 0, 0, 0, 0, 0, 0}}},
+       {{"TALVOQ1.1", 1, "PAGE", 1, 0, 10, 1, 1, 15}}},
+      {"passage shown only",
+       page,
+       {"\r"},
+       {},
+       0.0f,
+       {{"TALVOQ1.1", 1, "PAGE", 0, 0, 0, 0, 0, 1.5}}},
       {"kind counted without asking",
        matching,
        {},
@@ -77,6 +84,7 @@ TEST(record_quiz, a_row_for_each_way_a_question_ends) {
       for (const float d : c.draws) r.q.rng.add(d);
       r.q.rng.set_fallback(c.fallback);
       r.q.con.set_calendar_time(1800000000);
+      r.q.con.set_seconds_per_key(1.5);
       r.q.con.type("A");
       for (const auto& k : c.keys) k.size() > 1 ? r.q.con.line(k) : r.q.con.key(k);
       r.q.con.key("\x1b");  // the menu: the summary

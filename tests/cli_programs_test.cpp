@@ -116,6 +116,10 @@ TEST(cli_programs, every_command_line_is_answered_and_no_refusal_touches_the_ban
     cases.push_back({p, {"BANK"}, expect::not_a_terminal});
     cases.push_back({p, {"--", "BANK"}, expect::not_a_terminal});
   }
+  // Options of their own, refused with the rest of the line read first: no record is made.
+  cases.push_back({"quiz", {"--record=BANK/run.rec", "--bogus"}, expect::refused});
+  cases.push_back({"quiz", {"--record", "BANK/run.rec", "BANK", "BANK"}, expect::refused});
+  cases.push_back({"quiz", {"--sound=loud"}, expect::refused});
   cases.push_back({"bankcheck", {}, expect::report});
   cases.push_back({"bankcheck", {"BANK"}, expect::report});
   cases.push_back({"bankcheck", {"--index", "LIST", "BANK"}, expect::refused});
@@ -138,8 +142,7 @@ TEST(cli_programs, every_command_line_is_answered_and_no_refusal_touches_the_ban
     std::string name = c.program;
     for (auto& a : args) {
       name += " " + a;
-      if (a == "BANK") a = bank.string();
-      if (a == "BANK/TALVO.LST") a = (bank / "TALVO.LST").string();
+      if (const auto at = a.find("BANK"); at != std::string::npos) a.replace(at, 4, bank.string());
       if (a == "LIST") a = (fs::path(QUIZ_SOURCE_DIR) / "data/tools/topics.txt").string();
     }
     const outcome o = run(programs.at(c.program), args, bank, scratch);

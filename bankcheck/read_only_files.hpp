@@ -26,6 +26,11 @@ class read_only_files final : public bank::disk_files {
     refuse();
   }
   unsigned check_writable(const std::filesystem::path&) override { refuse(); }
+  bool exchange(const std::filesystem::path&, const std::filesystem::path&) override { refuse(); }
+  void write_owned(const std::filesystem::path&, std::string_view,
+                   const bank::file_owner&) override {
+    refuse();
+  }
 };
 
 }  // namespace bankcheck

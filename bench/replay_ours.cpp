@@ -14,14 +14,16 @@
 
 namespace {
 
+// Cell by cell as stored, with no cursor move between: writing the last cell of row 24 as
+// text would scroll the screen and draw another one than the pair holds.
 void draw(console::console_base& con, const bench::screen_cells& cells) {
+  console::screen_model wanted;
+  wanted.function_key_line_off();
   for (int r = 0; r < console::screen_rows; ++r)
-    for (int c = 0; c < console::screen_columns; ++c) {
-      const console::cell& k = cells[static_cast<std::size_t>(r * console::screen_columns + c)];
-      con.locate(r + 1, c + 1);
-      con.set_colour(k.foreground, k.background);
-      con.put_glyphs(std::string(1, static_cast<char>(k.glyph)));
-    }
+    for (int c = 0; c < console::screen_columns; ++c)
+      wanted.put_cell(r + 1, c + 1,
+                      cells[static_cast<std::size_t>(r * console::screen_columns + c)]);
+  con.restore_cells(wanted);
 }
 
 void frame_done(console::console_base& con, char mark) {

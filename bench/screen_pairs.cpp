@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <random>
@@ -145,15 +146,19 @@ int main(int argc, char** argv) {
       quiz::run_quiz(state);
     }
   }
-  // Up to six of each kind, spread over the sessions; then a few screens drawn again whole,
-  // as after a resize.
+  // Up to six of each kind (BENCH_PER_KIND more), spread over the sessions; then about a tenth
+  // as many screens drawn again whole, as after a resize.
+  const char* per_kind_text = std::getenv("BENCH_PER_KIND");
+  const std::size_t per_kind = per_kind_text != nullptr && std::atoi(per_kind_text) > 0
+                                   ? static_cast<std::size_t>(std::atoi(per_kind_text))
+                                   : 6;
   std::vector<bench::screen_pair> pairs;
   for (auto& [kind, list] : found) {
-    const std::size_t n = std::min<std::size_t>(6, list.size());
+    const std::size_t n = std::min<std::size_t>(per_kind, list.size());
     for (std::size_t i = 0; i < n; ++i) pairs.push_back(list[i * list.size() / n]);
   }
   const std::size_t kinds = pairs.size();
-  for (std::size_t i = 0; i < kinds; i += 6)
+  for (std::size_t i = 0; i < kinds; i += per_kind)
     pairs.push_back({"resize", pairs[i].after, pairs[i].after});
   std::FILE* f = std::fopen(argv[1], "wb");
   if (f == nullptr) return 1;

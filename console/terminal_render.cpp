@@ -470,6 +470,10 @@ class plan {
     };
     std::string vertical;  // to row r, the column kept
     if (r < row_) vertical = shortest_of(codes_.move_up, codes_.move_up_by, row_ - r);
+    // A reverse index below the region's top is a move up a row too, often the shortest.
+    if (r == row_ - 1 && region_whole_ && !codes_.scroll_reverse.empty() &&
+        (vertical.empty() || codes_.scroll_reverse.size() < vertical.size()))
+      vertical = codes_.scroll_reverse;
     if (r > row_) vertical = shortest_of({}, codes_.move_down_by, r - row_);
     if (r == row_ || !vertical.empty()) {
       along_row(r, column_, c, vertical, consider);
@@ -609,8 +613,8 @@ std::uint64_t row_key(const F& get) {
   return h;
 }
 
-// The scrolls worth drawing out: of the scrolling area, of the whole window and of any block of
-// rows that moved, the three that leave the most rows right.
+// The scrolls worth drawing out: the two of the scrolling area and the whole window, and the two
+// of the blocks of rows that moved, that leave the most rows right.
 std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& shown,
                                      const terminal_codes& codes) {
   const int rows = codes.rows, last_row = rows - 1;
@@ -673,6 +677,12 @@ std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& s
         shifts.push_back({best_gain, top, bottom, direction * best_shift, background});
     }
   }
+  const auto by_gain = [](const shift& a, const shift& b) { return a.gain > b.gain; };
+  // The best two of these stay whatever the blocks below gain: a block leaves out the rows a
+  // whole scroll gets wrong, so it always seems to gain more, yet may cost more.
+  std::stable_sort(shifts.begin(), shifts.end(), by_gain);
+  if (shifts.size() > 2) shifts.resize(2);
+  const std::size_t areas = shifts.size();
   // A block of rows that moved (a list that lost or gained a line): a region just around it.
   for (const int direction : {1, -1}) {
     for (int k = 1; k < rows; ++k) {
@@ -696,9 +706,8 @@ std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& s
       }
     }
   }
-  std::stable_sort(shifts.begin(), shifts.end(),
-                   [](const shift& a, const shift& b) { return a.gain > b.gain; });
-  if (shifts.size() > 3) shifts.resize(3);
+  std::stable_sort(shifts.begin() + static_cast<std::ptrdiff_t>(areas), shifts.end(), by_gain);
+  if (shifts.size() > areas + 2) shifts.resize(areas + 2);
   return shifts;
 }
 

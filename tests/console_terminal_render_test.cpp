@@ -477,7 +477,7 @@ TEST(frame_update, cursor_moves_take_the_cheapest_way) {
       {"Home over two typed letters: two backspaces", 5, 12, 5, 10, "\b\b"},
       {"three back: backspaces beat ESC [ 3 D", 5, 15, 5, 12, "\b\b\b"},
       {"six back: one relative move", 5, 16, 5, 10, "\x1b[6D"},
-      {"a row up, same column", 6, 20, 5, 20, "\x1b[A"},
+      {"a row up: a reverse index, shorter than ESC [ A", 6, 20, 5, 20, "\x1bM"},
       {"three rows up", 8, 20, 5, 20, "\x1b[3A"},
       {"two rows down, which never scrolls", 5, 20, 7, 20, "\x1b[2B"},
       {"the next row near its start", 5, 40, 6, 3, "\r\n  "},

@@ -136,6 +136,10 @@ class sdl_sink final : public tone_sink {
                      static_cast<Uint32>(samples_.size() * sizeof(std::int16_t)));
   }
 
+  void gap() override {
+    if (fallback_ != nullptr) fallback_->gap();
+  }
+
   // A paused device would still wake its thread for every buffer of silence: the device and
   // the audio system are closed, so nothing of ours runs until the next tone.
   void stop() override {
@@ -224,7 +228,7 @@ constexpr double longest_final_tone = 3.0;
 
 struct speaker::parts {
   parts(sound_output output, std::function<void()> ring)
-      : bell(clock, std::move(ring)),
+      : bell(std::move(ring)),
         sdl(output == sound_output::automatic ? &bell : nullptr),
         schedule(clock, output == sound_output::bell  ? static_cast<tone_sink&>(bell)
                         : output == sound_output::off ? static_cast<tone_sink&>(silent)

@@ -6,6 +6,9 @@ namespace console {
 
 void tone_schedule::request(double frequency, double ticks) {
   double now = clock_.now();
+  // Judged when the tone is asked for, not when it is handed over: a program woken late from
+  // the wait below still plays its tones one after the other.
+  if (now >= busy_until_) sink_.gap();
   if (now < busy_until_ - lead_seconds) {
     clock_.sleep_until(busy_until_ - lead_seconds);
     now = clock_.now();
@@ -36,15 +39,7 @@ sound_output guess_sound_output(const char* ssh_connection, const char* ssh_tty)
   return set(ssh_connection) || set(ssh_tty) ? sound_output::bell : sound_output::automatic;
 }
 
-void bell_sink::play(double frequency, double seconds) {
-  const double now = clock_.now();
-  // Tones are handed over just before the one before ends; one handed over later starts anew.
-  if (!in_run_ || now > run_end_) {
-    in_run_ = true;
-    rung_ = false;
-    run_end_ = now;
-  }
-  run_end_ += seconds;
+void bell_sink::play(double frequency, double) {
   if (frequency > 0 && !rung_) {
     rung_ = true;
     ring_();

@@ -36,6 +36,8 @@ class tone_sink {
   // Stops the device, whose audio threads would otherwise wake many times a second for
   // nothing; the next play starts it again.
   virtual void stop() {}
+  // The next tone was asked for after the last one had ended: it starts after silence.
+  virtual void gap() {}
 };
 
 // No sound at all; the schedule still keeps the time.
@@ -49,15 +51,12 @@ class silent_sink final : public tone_sink {
 // quick series of tones is never a flood of bells; a pause alone never rings.
 class bell_sink final : public tone_sink {
  public:
-  bell_sink(tone_clock& clock, std::function<void()> ring)
-      : clock_(clock), ring_(std::move(ring)) {}
-  void play(double frequency, double seconds) override;
+  explicit bell_sink(std::function<void()> ring) : ring_(std::move(ring)) {}
+  void play(double frequency, double) override;
+  void gap() override { rung_ = false; }
 
  private:
-  tone_clock& clock_;
   std::function<void()> ring_;
-  double run_end_ = 0;
-  bool in_run_ = false;
   bool rung_ = false;  // in the current run
 };
 

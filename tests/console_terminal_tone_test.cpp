@@ -13,11 +13,12 @@ using console::tone_schedule;
 // A clock that moves only when the schedule sleeps or the test says so.
 struct fake_clock : console::tone_clock {
   double t = 0;
+  double late = 0;  // a busy machine wakes a sleeper this much after the time asked for
   std::vector<double> sleeps;
   double now() override { return t; }
   void sleep_until(double until) override {
     sleeps.push_back(until);
-    if (until > t) t = until;
+    if (until > t) t = until + late;
   }
 };
 
@@ -165,6 +166,7 @@ struct bell_case {
   std::vector<request> requests;
   std::vector<double> rings;  // clock times
   double last_end;            // when the last tone ends
+  double late = 0;            // see fake_clock
 };
 
 class bell_runs : public ::testing::TestWithParam<bell_case> {};
@@ -174,8 +176,9 @@ constexpr double lead = tone_schedule::lead_seconds;
 
 TEST_P(bell_runs, ring_once_per_run_and_keep_the_time) {
   fake_clock clock;
+  clock.late = GetParam().late;
   std::vector<double> rings;
-  console::bell_sink bell(clock, [&] { rings.push_back(clock.t); });
+  console::bell_sink bell([&] { rings.push_back(clock.t); });
   tone_schedule schedule(clock, bell);
   for (const auto& r : GetParam().requests) {
     if (clock.t < r.at) clock.t = r.at;
@@ -192,6 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The sound switch's rising signal: three tones, one ring.
         bell_case{"three tones in a row", {{0, 133, 3}, {0, 143, 2}, {0, 153, 5}}, {0}, 10 * tick},
+        bell_case{"three tones in a row, each wait woken 30 ms late",
+                  {{0, 133, 3}, {0, 143, 2}, {0, 153, 5}},
+                  {0},
+                  10 * tick + 0.04,
+                  0.03},
         bell_case{"a tone asked for while the first still sounds",
                   {{0, 440, 10}, {5 * tick, 500, 2}},
                   {0},

@@ -13,6 +13,9 @@ report=$(build/bankcheck/bankcheck data)
 echo "$report"
 [[ $report == "0 errors, 0 warnings in data" ]]
 
+# The Debian package, from a build of its own for /usr, unpacked and run from a scratch root.
+PACKAGE_JOBS=$jobs bash tests/package_test.sh
+
 scripts/setup.sh build-asan -DQUIZ_TESTS=ON -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built with cpack from the build folder, named
-# biochem-quiz_<version>_<arch>.deb, unpacked into a scratch root, its programs run from there
-# on its own sample bank, every package it depends on or recommends a real Debian package.
+# The Debian package as a user gets it: a Release build for /usr in a scratch folder, packed
+# with cpack as biochem-quiz_<version>_<arch>.deb, unpacked into a scratch root, its programs
+# run from there on its own sample bank, every package it depends on or recommends a real
+# Debian package.
 #
-#   package_test.sh BUILD_DIR VERSION LICENSE
+#   package_test.sh [BUILD_DIR]   (default: a scratch folder, removed afterwards)
 set -u
-build=$1
-version=$2
-license=$3
+cd "$(dirname "$0")/.."
+source=$PWD
+license=$source/LICENSE
 failures=0
 fail() {
   echo "FAIL: $*"
@@ -15,8 +16,22 @@ fail() {
 }
 work=$(mktemp -d "${TMPDIR:-/tmp}/package_test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+build=${1:-$work/build}
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+echo "package: building for /usr in $build"
+cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQUIZ_TESTS=OFF -DQUIZ_SANITIZE=OFF >"$work/configure.log" 2>&1 || {
+  cat "$work/configure.log"
+  echo "FAIL: configure"
+  exit 1
+}
+cmake --build "$build" -j"${PACKAGE_JOBS:-4}" >"$work/build.log" 2>&1 || {
+  tail -40 "$work/build.log"
+  echo "FAIL: build"
+  exit 1
+}
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+if ! (cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   echo "FAIL: cpack"
   exit 1
@@ -37,6 +52,13 @@ for f in usr/bin/quiz usr/bin/shuffle usr/bin/bankcheck usr/share/man/man6/quiz.
 done
 cmp -s "$license" "$root/usr/share/doc/biochem-quiz/copyright" ||
   fail "the copyright file is not the licence"
+# The classroom's sshd drop-in names the wrapper where the package puts it.
+grep -q "ForceCommand exec /usr/libexec/biochem_quiz/quiz-session$" \
+  "$root/usr/share/biochem_quiz/deploy/ssh/quiz-classroom.conf" ||
+  fail "the sshd drop-in does not name /usr/libexec/biochem_quiz/quiz-session"
+[[ -x $root/usr/libexec/biochem_quiz/quiz-session ]] || fail "no login wrapper"
+echo "package: $(basename "$deb"), $(dpkg-deb -f "$deb" Installed-Size) KiB installed"
+dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's/^\./  /' 
 
 # Run from the scratch root, the programs find the files beside them there.
 help=$("$root/usr/bin/quiz" --help) || fail "quiz --help: status $?"

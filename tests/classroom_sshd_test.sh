@@ -78,6 +78,25 @@ out=$(timeout 60 ssh "${plain[@]}" id 2>&1 </dev/null)
 [[ $out == "The quiz needs a UTF-8 terminal of 80x24 or more; this session has none (ssh -t)." ]] ||
   fail "without a terminal, not the one line: $out"
 
+# --- A terminal that cannot show the quiz: one line saying what it needs, then the end ---
+needs="The quiz needs a UTF-8 terminal of 80x24 or more"
+# columns | rows | TERM | the line
+checks=(
+  "79|25|xterm-256color|$needs; this one is 79x25."
+  "80|23|xterm-256color|$needs; this one is 80x23."
+  "80|25|dumb|$needs; TERM=dumb is not one."
+  "80|25|no-such-terminal|$needs; TERM=no-such-terminal is unknown here."
+)
+# The pane's lines joined where the terminal wrapped them.
+has_joined_text() { tx capture-pane -p -J -t test 2>/dev/null | grep -qF -- "$1"; }
+for c in "${checks[@]}"; do
+  IFS='|' read -r columns rows term line <<<"$c"
+  tmux_start -x "$columns" -y "$rows" env TERM="$term" ssh -tt "${to_a[@]}"
+  wait_end
+  poll has_joined_text "$line" || fail "${columns}x${rows} TERM=$term: not the line: $line"
+  lacks_text "BIOCHEMISTRY DRILL" || fail "${columns}x${rows} TERM=$term: the quiz started"
+done
+
 # --- No forwarding of any kind ---
 mapfile -t forward < <(ssh_args "$a" "$port" -o LogLevel=INFO -N)
 out=$(timeout 60 ssh -o ExitOnForwardFailure=yes -R "127.0.0.1:0:127.0.0.1:$port" \

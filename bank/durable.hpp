@@ -38,6 +38,9 @@ struct file_identity {
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
+  // The last change of the file or its entry, which no one can set back: a write that keeps the
+  // size and sets the modification time back still moves it. A swap or rename moves it too.
+  std::int64_t changed_ns = 0;
   unsigned mode = 0;  // permission bits
   long user = 0;
   long group = 0;

@@ -146,11 +146,17 @@ void write_new_files(shuffle_state& s) {
 
 void put_in_place(shuffle_state& s) {
   auto commit = commit_of(s);
-  // An edit made since the topic was read would be lost: the old files are checked as late as
-  // possible, and again as each comes out of its place.
-  for (std::size_t i = 0; i < s.topic_file_names.size(); ++i)
-    if (!commit.unchanged(s.bank_folder / s.topic_file_names[i], seen_file(s, i), true))
+  // An edit made since the topic was read would be lost. Each old file is looked at before the
+  // journal is written, so that an edit stops the rewrite before it starts; an edit that keeps
+  // the size and sets the time back still moves the change time. Its bytes are compared as it
+  // comes out of its place (or right before the rename that replaces it), which also catches an
+  // edit within the same tick of the clock as the one before the read.
+  for (std::size_t i = 0; i < s.topic_file_names.size(); ++i) {
+    const auto now = s.files.identify(s.bank_folder / s.topic_file_names[i]);
+    const auto& seen = s.topic_file_ids[i];
+    if (!now || !now->regular || !now->same_file(seen) || now->changed_ns != seen.changed_ns)
       throw console::program_error(changed_while_shuffling(s, s.topic_file_names[i]));
+  }
   if (s.topic_files == 1) {
     // One file replaced by one file, the index unchanged: one swap (or rename) is all or
     // nothing. A crash before it, or after it, leaves a temporary that the next start removes.
@@ -164,6 +170,8 @@ void put_in_place(shuffle_state& s) {
       }
       s.files.erase(temp);  // the old file, checked
     } else {
+      if (!commit.unchanged(target, seen_file(s, 0), true))
+        throw console::program_error(changed_while_shuffling(s, s.topic_file_names.front()));
       s.files.rename(temp, target);
     }
     s.temporaries.clear();

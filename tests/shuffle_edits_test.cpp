@@ -113,8 +113,11 @@ TEST(shuffle_edits, file_changed_while_its_topic_is_rewritten_stops_the_run_and_
        edit_kind::in_place},
       {"after the journal, on a file system that cannot swap", "rename", "TALVO.JNL", 1,
        "TALVOQ1.2", edit_kind::in_place, true},
-      {"one-file topic, after its last check", "read", "TALVOQ3.1", 2, "TALVOQ3.1",
+      // The look before the swap (the second at the file) is past: the bytes tell the edit.
+      {"one-file topic, after its look before the swap", "identify", "TALVOQ3.1", 2, "TALVOQ3.1",
        edit_kind::same_size_and_time},
+      {"the same where the file system cannot swap", "identify", "TALVOQ3.1", 2, "TALVOQ3.1",
+       edit_kind::same_size_and_time, true},
   };
   for (const auto& ec : cases) {
     SCOPED_TRACE(ec.name);

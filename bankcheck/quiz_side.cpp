@@ -28,8 +28,9 @@ struct asked {
   quiz::outcome result;
   std::string screen;
   int passage_lines = 0;
-  bool line_at_edge = false;   // a laid-out passage line fills its row to the frame
-  bank::question_record slot;  // as the question left it: the answer names the shown choice
+  bool line_at_edge = false;    // a laid-out passage line fills its row to the frame
+  std::size_t shown_bytes = 0;  // of the laid-out lines: letters, blanked letters and marks
+  bank::question_record slot;   // as the question left it: the answer names the shown choice
 };
 
 using key_script = std::function<void(console::scripted_console&, const bank::question_record&)>;
@@ -100,6 +101,7 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   for (int r = 1; r <= std::min(s.passage_line_count, 20); ++r) {
     const std::string& line = s.passage_lines[static_cast<std::size_t>(r)];
     a.line_at_edge |= line.size() >= 78 && line[77] != ' ';
+    for (const char ch : line) a.shown_bytes += ch != ' ';
   }
   a.slot = s.slot();
   return a;
@@ -150,6 +152,27 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
         "a line of the " +
             std::string(loaded.slot_type == "LIST" ? "list (an item and its indent)" : "passage") +
             " runs to the frame and loses its end; shorten it");
+  // Each field's text is laid out in lines and one stretch made the blank; a stop ends each
+  // field. Fewer bytes on the lines than the fields hold, even counting every stop as a
+  // letter, is text the layout pushed past the last line.
+  // The line width is drawn anew at every showing: a few showings are looked at.
+  if (loaded.slot_type == "PAGE" && a.result.typed && a.passage_lines > 0 &&
+      a.passage_lines <= 16) {
+    std::size_t field_bytes = 0;
+    for (const auto& field : loaded.slot_choice)
+      for (const char ch : field) field_bytes += ch != ' ';
+    std::size_t shown = a.shown_bytes;
+    for (std::uint32_t more = 1; more <= 8 && shown >= field_bytes; ++more) {
+      const asked again = ask(b.folder, name, title, slot, seed + 1000 * more, every_key);
+      if (again.result.typed && again.passage_lines > 0) shown = again.shown_bytes;
+    }
+    if (field_bytes > shown)
+      b.warning(name, slot,
+                "the end of the passage is lost: at a line width the quiz draws, the layout "
+                "pushes " +
+                    std::to_string(field_bytes - shown) +
+                    " or more bytes past its last line; keep the last field under 50 bytes");
+  }
   if (typed && (a.passage_lines > 16 || cut_note()))
     b.warning(name, slot,
               "the " + std::string(loaded.slot_type == "LIST" ? "list" : "passage") +

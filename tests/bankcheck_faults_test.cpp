@@ -318,6 +318,28 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
          }
          return false;
        }},
+      // As the shipped bank held it: at some line widths "hydroxide" falls off the end.
+      {"a passage whose last field runs past its last line",
+       [](const temp_bank& b) {
+         topic_1(b, {"PAGE,Titrating glycine,\"At very low pH glycine carries a protonated "
+                     "carboxyl group plus a protonated amino group, giving one positive "
+                     "charge\",\"Adding hydroxide first removes carboxyl protons, producing the "
+                     "first buffering region\",Halfway through this region the pH equals that "
+                     "carboxyl pKa,\"Further hydroxide then removes amino protons, producing the "
+                     "second buffering region\",Complete titration consumes two equivalents of "
+                     "hydroxide,\" \",0"});
+       },
+       "W TALVOQ1.1 slot 1: the end of the passage is lost: at a line width the quiz draws, the "
+       "layout pushes 4 or more bytes past its last line; keep the last field under 50 bytes\n",
+       [](const temp_bank& b) {
+         // Every line width the quiz can draw, by the one draw that sets it.
+         for (int k = 0; k < 25; ++k) {
+           const auto screen = quiz_screen(b.path(), 1, {"\r", "give up", " ", " ", " "},
+                                           (static_cast<float>(k) + 0.5f) / 25.0f);
+           if (holds(screen, "Complete titration") && !holds(screen, "of hydroxide")) return true;
+         }
+         return false;
+       }},
       {"an unquoted comma: one message, not one a later slot",
        [](const temp_bank& b) {
          std::vector<std::string> records;

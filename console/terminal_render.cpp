@@ -234,7 +234,8 @@ class plan {
     }
     if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
     region_whole_ = true;
-    cursor_known_ = false;
+    // A scroll leaves the cursor where it was; setting the region again moves it.
+    cursor_known_ = whole;
   }
 
   // False when the output grew past the limit on the way.

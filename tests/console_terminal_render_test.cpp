@@ -323,8 +323,7 @@ TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
        "@24,0;[ind]"},
       {"without a scrolling region the whole screen scrolls and row 25 is written again",
        [](auto& c) { c.scroll_region = nullptr; }, numbered_lines_and_status,
-       [](auto& s) { s.print_text("", true); },
-       "[cr][ind]@23,0;[el]@24,0;the status line on row 25"},
+       [](auto& s) { s.print_text("", true); }, "[cr][ind][ri][el]@24,0;the status line on row 25"},
       {"without any way to scroll the rows are written again",
        [](auto& c) {
          c.scroll_region = nullptr;

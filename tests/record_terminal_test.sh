@@ -44,21 +44,30 @@ wait_text "$menu_line"
 answer_all_true
 [[ $(state) == "$before" ]] || fail "a run without options changed the bank or home folder"
 
-# --- --record: ten rows, one quiz, read back by quizreport ---
+# --- --record: ten rows a quiz, read back by quizreport ---
+# The quiz draws its questions afresh each time, so one quiz may happen to ask fewer than two of
+# the four false statements; quizzes are recorded until two are missed, which the review's own
+# summary needs (a run of one question ends with a different line).
 record=$work/home/quiz-record.db
-tmux_start -c "$work/bank" env HOME="$work/home" "$quiz" --record "$record"
-wait_text "$menu_line"
-sqlite_loaded || fail "a run with --record has no SQLite loaded"
-answer_all_true
-[[ -s $record ]] || fail "no record written"
-[[ $(stat -c %a "$record") == 600 ]] || fail "record mode $(stat -c %a "$record"), not 600"
-"$quizreport" --csv "$record" >"$work/report.csv" 2>"$work/report.err" ||
-  fail "quizreport failed: $(cat "$work/report.err")"
-row=$(grep -c '^[^,]*,1,Amino Acids,10,10,' "$work/report.csv")
-[[ $row == 1 ]] || { fail "quizreport does not show the ten questions"; cat "$work/report.csv"; }
-# The false statements of the file were answered wrong: they are what the review asks.
-misses=$(sed -n '/^question,/,$p' "$work/report.csv" | tail -n +2 | wc -l)
-((misses > 0)) || fail "no question missed, though false statements were answered T"
+misses=0
+for ((runs = 1; runs <= 8; runs++)); do
+  tmux_start -c "$work/bank" env HOME="$work/home" "$quiz" --record "$record"
+  wait_text "$menu_line"
+  sqlite_loaded || fail "a run with --record has no SQLite loaded"
+  answer_all_true
+  [[ -s $record ]] || fail "no record written"
+  [[ $(stat -c %a "$record") == 600 ]] || fail "record mode $(stat -c %a "$record"), not 600"
+  "$quizreport" --csv "$record" >"$work/report.csv" 2>"$work/report.err" ||
+    fail "quizreport failed: $(cat "$work/report.err")"
+  row=$(grep -c "^[^,]*,1,Amino Acids,$((10 * runs)),$((10 * runs))," "$work/report.csv")
+  [[ $row == 1 ]] || { fail "quizreport does not show the $((10 * runs)) questions"; cat "$work/report.csv"; }
+  # The false statements asked were answered wrong: they are what the review asks.
+  misses=$(sed -n '/^question,/,$p' "$work/report.csv" | tail -n +2 | wc -l)
+  ((misses >= 2)) && break
+done
+((runs <= 8)) || runs=8
+echo "recorded $runs quiz(zes), $misses question(s) missed"
+((misses >= 2)) || fail "$misses question(s) missed in $runs quizzes, though false statements were answered T"
 
 # --- --review: only the missed statements, each asked once, most recent miss first ---
 tmux_start -c "$work/bank" env HOME="$work/home" "$quiz" --record "$record" --review
@@ -76,7 +85,8 @@ keys Enter
 wait_end
 "$quizreport" --csv "$record" >"$work/report2.csv"
 counted=$(grep '^[^,]*,1,Amino Acids,' "$work/report2.csv" | cut -d, -f4)
-[[ $counted == $((10 + misses)) ]] || fail "review asked $((counted - 10)), not the $misses missed"
+[[ $counted == $((10 * runs + misses)) ]] ||
+  fail "review asked $((counted - 10 * runs)), not the $misses missed"
 # Right once is not enough to leave the review: the same questions are still the misses.
 [[ $(sed -n '/^question,/,$p' "$work/report2.csv" | tail -n +2 | wc -l) == "$misses" ]] ||
   fail "the review changed the list of missed questions"

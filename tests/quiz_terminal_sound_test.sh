@@ -49,8 +49,10 @@ for c in "${cases[@]}"; do
   wait_text ">Question  1"
   poll waits_for_key "$pid" || fail "$what: no key wait"
   keys C-s
-  poll waits_for_key "$pid" || fail "$what: no key wait after the switch"
+  # The bell first: read before the quiz has taken the key, the old key wait would pass, and an
+  # answer sent while the switch's tones still sound joins their run, which rings only once.
   poll bels_are "$after_switch" || fail "$what: $(bel_count) bells after the switch, not $after_switch"
+  poll waits_for_key "$pid" || fail "$what: no key wait after the switch"
   keys f
   wait_text "NO - THE STATEMENT IS TRUE."
   poll waits_for_key "$pid" || fail "$what: no key wait after the answer"

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "bank/escape.hpp"
@@ -85,8 +86,12 @@ std::string percent_text(const topic_line& l) {
   return p ? std::to_string(*p) : "-";
 }
 
+// A spreadsheet runs a field that starts with = + - @ as a formula, and a student can write
+// anything into their own record: such a field is given a leading ' to stay text.
 std::string csv_field(const std::string& raw) {
-  const std::string t = bank::escaped(raw);
+  std::string t = bank::escaped(raw);
+  if (!t.empty() && std::string_view("=+-@").find(t[0]) != std::string_view::npos)
+    t.insert(0, 1, '\'');
   if (t.find_first_of(",\"") == std::string::npos) return t;
   std::string out = "\"";
   for (const char c : t) {

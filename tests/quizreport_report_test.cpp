@@ -39,6 +39,40 @@ TEST(quizreport, table_and_csv_of_a_class) {
   EXPECT_EQ(csv.str(), expected_file("quizreport_class.csv"));
 }
 
+// A student owns their record and can write anything into it: what the teacher's spreadsheet
+// would run as a formula stays text.
+TEST(quizreport, csv_fields_never_start_a_formula) {
+  struct field_case {
+    std::string raw, field;
+  };
+  const std::vector<field_case> cases = {
+      {"=HYPERLINK(1)", "'=HYPERLINK(1)"},
+      {"+1+2", "'+1+2"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(1)", "'@SUM(1)"},
+      {"=1,2", "\"'=1,2\""},
+      {"a=1", "a=1"},
+  };
+  for (const auto& c : cases) {
+    bank_test::temp_bank folder;
+    const auto path = (folder.path() / "odd.db").string();
+    const bank::question_record q{"T/F", c.raw, {}, "1"};
+    {
+      record::recorder rec(path, c.raw, "/bank");
+      rec.quiz_started("4", 1798761600);
+      rec.question_ended({"TALVOQ1.1", 1, "1", c.raw, q}, {true, 0, 10, 1, false, 3}, 1798765200);
+      rec.quiz_ended(0, 10, 1798765300);
+    }
+    std::ostringstream csv;
+    quizreport::write_csv(collected({path}), csv);
+    EXPECT_EQ(csv.str(), "student,topic_number,topic,counted,asked,score_percent,last_played\n" +
+                             c.field + ",1," + c.field +
+                             ",1,1,0,2027-01-01\n\nquestion,kind,misses,asked,text\n" +
+                             record::question_identity(q) + ",T/F,1,1," + c.field + "\n")
+        << c.raw;
+  }
+}
+
 // --since leaves out what came before its day, whole days in UTC.
 TEST(quizreport, since_counts_from_the_start_of_its_day) {
   bank_test::temp_bank folder;

@@ -171,7 +171,10 @@ std::string date_text(std::int64_t seconds) {
 
 std::optional<int> score_percent(const topic_line& l) {
   if (l.asked == 0 || l.full_value <= 0) return std::nullopt;
-  return static_cast<int>(std::floor(l.points * 100.0 / l.full_value));
+  // Bounded before the conversion: a record edited by hand may hold any number.
+  const double p = std::floor(l.points * 100.0 / l.full_value);
+  if (!std::isfinite(p)) return std::nullopt;
+  return static_cast<int>(std::clamp(p, -1e6, 1e6));
 }
 
 bool collect(const std::vector<std::string>& files, std::optional<std::int64_t> since, report& r,
@@ -295,7 +298,7 @@ void write_html(const report& r, std::ostream& out) {
     int y = 4;
     for (const topic_line* l : lines) {
       const auto p = score_percent(*l);
-      const int width = p ? *p * track / 100 : 0;
+      const int width = p ? std::clamp(*p, 0, 100) * track / 100 : 0;
       out << "<text x=\"0\" y=\"" << y + 16 << "\">" << html_text(l->login) << "</text>\n"
           << "<rect class=\"track\" x=\"" << label << "\" y=\"" << y << "\" width=\"" << track
           << "\" height=\"18\"/>\n"

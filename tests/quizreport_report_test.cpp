@@ -73,6 +73,31 @@ TEST(quizreport, csv_fields_never_start_a_formula) {
   }
 }
 
+// Scores only a hand-edited record can hold: the percentage stays a number and the bar stays
+// inside its track.
+TEST(quizreport, scores_out_of_range_stay_bounded) {
+  struct score_case {
+    double points, full_value;
+    std::optional<int> percent;
+    std::string width;
+  };
+  const std::vector<score_case> cases = {
+      {5, 10, 50, "200"},          {30, 10, 300, "400"},
+      {-5, 10, -50, "0"},          {1e300, 1e-300, std::nullopt, "0"},
+      {1e300, 10, 1000000, "400"},
+  };
+  for (const auto& c : cases) {
+    quizreport::report r;
+    r.lines.push_back({"alice", "1", "Amino Acids", 1, 1, c.points, c.full_value, 0});
+    EXPECT_EQ(quizreport::score_percent(r.lines[0]), c.percent) << c.points;
+    std::ostringstream html;
+    quizreport::write_html(r, html);
+    EXPECT_NE(html.str().find("<rect class=\"bar\" x=\"150\" y=\"4\" width=\"" + c.width + "\""),
+              std::string::npos)
+        << c.points;
+  }
+}
+
 // --since leaves out what came before its day, whole days in UTC.
 TEST(quizreport, since_counts_from_the_start_of_its_day) {
   bank_test::temp_bank folder;

@@ -10,6 +10,7 @@ function(classroom_test name script)
     RESOURCE_LOCK user_accounts
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()
+classroom_test(classroom_add_students classroom_add_students_test.sh ${PROJECT_SOURCE_DIR}/deploy)
 classroom_test(classroom_sshd classroom_sshd_test.sh $<TARGET_FILE:quiz>
                ${PROJECT_SOURCE_DIR}/deploy ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
 

@@ -38,7 +38,8 @@ std::string file_uri(const std::string& path) {
 }
 
 // Opens read-only. A record in WAL mode whose folder the reader cannot write (a teacher reading
-// a student's file) cannot get its shared-memory file; then it is read as it stands on disk.
+// a student's file) cannot get its shared-memory file, which SQLite reports as a file it cannot
+// open or as one it may not write; then it is read as it stands on disk.
 bool open_record(const std::string& path, database& db, std::string& why) {
   if (!std::filesystem::exists(path)) {
     why = path + ": unable to open database file";
@@ -47,7 +48,8 @@ bool open_record(const std::string& path, database& db, std::string& why) {
   if (db.open(path, database::access::read_only, why)) {
     why = record::check_version(db, path);
     if (why.empty()) return true;
-    if (why.find("unable to open") == std::string::npos) return false;
+    const int code = db.error_code();
+    if (code != SQLITE_CANTOPEN && code != SQLITE_READONLY) return false;
   } else {
     why = path + ": " + why;
   }

@@ -110,6 +110,10 @@ std::string database::error() const {
   return db_ != nullptr ? api_->errmsg(db_) : "no record open";
 }
 
+int database::error_code() const {
+  return db_ != nullptr ? api_->extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+}
+
 void database::busy_timeout(int ms) {
   api_->busy_timeout(db_, ms);
 }

@@ -64,6 +64,8 @@ class database {
   // An empty statement (false) when the SQL does not compile; error() says why.
   statement prepare(std::string_view sql);
   std::string error() const;
+  // The primary result code of the last call that failed (SQLITE_READONLY, ...).
+  int error_code() const;
   void busy_timeout(int ms);
   // A single integer result, e.g. of a pragma; `fallback` when there is none.
   std::int64_t scalar(const char* sql, std::int64_t fallback = -1);

@@ -402,7 +402,7 @@ struct terminal_console::state {
   // them. Carriage return and line feed only where output processing leaves them alone.
   void load_frame_codes() {
     cup.format = move_format;
-    const auto optional = [this](cached_codes& c, const char* name) {
+    const auto optional = [](cached_codes& c, const char* name) {
       c.format = terminfo::text(name);
       return !c.format.empty();
     };

@@ -200,3 +200,15 @@ write("shuffle_bank", "journal_installed", bank_seed(
 write("shuffle_bank", "journal_damaged", bank_seed(
     index([(b"Amino Acids", b"1", b"1")]), [question_file([tf])],
     b"TALVO shuffle journal 1\ntopic 1\nold 1\nfile TALVOQ1.1 10 0000000000000000\nend 0\n"))
+
+# frame_replay: five bytes of terminal capabilities (see frame_replay_fuzz.cpp), then draws for
+# the screen changes, from a fixed generator so the seeds stay the same.
+reset("frame_replay")
+draws = random.Random(7)
+for name, terminal in {
+    "xterm_like": bytes([0xFE, 0xFF, 0x09, 0x00, 0x07]),
+    "ansi_24_rows": bytes([0x49 | 0x06, 0xFF, 0x02, 0x00, 0x07]),
+    "region_left_before": bytes([0xFF, 0xFF, 0x09, 0x25, 0x07]),
+    "bare": bytes([0x08, 0x00, 0x00, 0x00, 0x00]),
+}.items():
+    write("frame_replay", name, terminal + bytes(draws.randrange(256) for _ in range(400)))

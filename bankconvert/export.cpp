@@ -155,6 +155,7 @@ exported export_bank(const fs::path& folder, std::optional<int> topic) {
         records = questions_of(bank::resolve(folder, file));
       } catch (const console::program_error& e) {
         out.messages.push_back(std::string(e.what()));
+        ++out.unreadable;
         continue;
       }
       for (const auto& [slot, record] : records) {

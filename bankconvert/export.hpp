@@ -15,6 +15,7 @@ struct exported {
   int questions = 0;
   std::map<std::string, int> skipped;  // by kind, as the report counts them
   std::vector<std::string> messages;   // "TALVOQ8.4 slot 8: skipped: reason"
+  int unreadable = 0;                  // question files that could not be read
 };
 
 // One record as GIFT, or nothing with `reason` saying why GIFT cannot hold it; `kind` names the

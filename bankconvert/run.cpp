@@ -216,10 +216,12 @@ void write_output(const fs::path& path, const std::string& text) {
 int export_folder(const arguments& a, std::ostream& out, std::ostream& err) {
   const fs::path folder = a.operands.empty() ? fs::path(".") : fs::path(a.operands[0]);
   const exported e = export_bank(folder, a.topic);
-  if (a.output) {
-    write_output(*a.output, e.gift);
-  } else {
+  // A bank with a file that cannot be read gives only part of itself: a file of -o keeps what it
+  // held rather than becoming a GIFT text that silently lacks questions.
+  if (!a.output) {
     out << e.gift;
+  } else if (e.unreadable == 0) {
+    write_output(*a.output, e.gift);
   }
   for (const auto& m : e.messages) err << bank::escaped(m) << "\n";
   int skipped = 0;
@@ -231,6 +233,12 @@ int export_folder(const arguments& a, std::ostream& out, std::ostream& err) {
   err << "bankconvert: " << e.questions << " questions exported, " << skipped << " skipped";
   if (!kinds.empty()) err << " (" << kinds << ")";
   err << "\n";
+  if (e.unreadable > 0) {
+    err << "bankconvert: " << e.unreadable
+        << (e.unreadable == 1 ? " question file" : " question files") << " could not be read"
+        << (a.output ? ": nothing written" : ": the GIFT text lacks its questions") << "\n";
+    return 2;
+  }
   return 0;
 }
 

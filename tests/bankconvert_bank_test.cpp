@@ -325,6 +325,30 @@ TEST(bankconvert_import, keeps_the_mode_of_a_replaced_file_and_makes_a_new_bank)
   EXPECT_EQ(topics[0].files, 1);
 }
 
+// A question file that cannot be read makes the export fail: a GIFT file given by -o keeps
+// what it held, and printed GIFT comes with the failure said.
+TEST(bankconvert_export, a_question_file_it_cannot_read_fails_the_export) {
+  const temp_bank b;
+  b.write("TALVO.LST", bank_test::index_bytes({{"Amino Acids", "1", "2"}}));
+  b.write("TALVOQ1.1",
+          bank_test::question_file({R"("T/F","Glycine is chiral","","","","","","","2")"}));
+  const std::string gift = (b.path() / "out.gift").string();
+  b.write("out.gift", "kept\n");
+  for (const bool to_file : {true, false}) {
+    SCOPED_TRACE(to_file ? "-o" : "standard output");
+    std::vector<std::string> args = {"export", b.path().string()};
+    if (to_file) args.insert(args.end(), {"-o", gift});
+    const auto r = convert(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("TALVOQ1.2: the file is missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("1 question file could not be read"), std::string::npos) << r.err;
+    EXPECT_EQ(b.read("out.gift"), "kept\n");
+    if (!to_file) {
+      EXPECT_NE(r.out.find("Glycine is chiral {FALSE}"), std::string::npos) << r.out;
+    }
+  }
+}
+
 TEST(bankconvert_export, reports_what_gift_cannot_hold_and_never_prints_bank_bytes_raw) {
   const temp_bank b;
   b.write("TALVO.LST", bank_test::index_bytes({{"Hormones \x1b]0;x\x07", "1", "1"}}));

@@ -195,7 +195,9 @@ void read_block(std::string_view block, int line, source_file& out) {
     return;
   }
   const auto close = find_unescaped(s, "}", open + 1);
-  if (close == std::string_view::npos) {
+  // A "{" before the first "}" is the next question's: this one's brace was left open, and the
+  // block ran on over the questions after it.
+  if (close == std::string_view::npos || find_unescaped(s, "{", open + 1) < close) {
     out.problems.push_back(std::to_string(line) + ": the answers' brace is never closed");
     return;
   }

@@ -170,6 +170,16 @@ TEST(gift_reader, separates_questions_by_blank_lines_outside_braces) {
   EXPECT_EQ(file.problems[0], "12: the answers' brace is never closed");
 }
 
+// A brace left open runs the block on over the questions after it, up to the next "}": that is
+// the author's fault to mend, never a question of another kind or lost ones after it.
+TEST(gift_reader, a_brace_left_open_is_an_error_not_the_next_questions) {
+  const auto file =
+      bankconvert::read_gift("Open? {=a ~b\n\nNext? {=c ~d}\n\nLast? {=e =f}\n\nTrue. {T}\n");
+  EXPECT_TRUE(file.questions.empty());
+  ASSERT_EQ(file.problems.size(), 1u);
+  EXPECT_EQ(file.problems[0], "1: the answers' brace is never closed");
+}
+
 TEST(aiken_reader, reads_lettered_options_and_reports_broken_questions) {
   const std::string text =
       "What carries amino acids to the ribosome?\r\nA. mRNA\r\nB) tRNA\r\nC. rRNA\r\n"

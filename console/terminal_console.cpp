@@ -509,6 +509,7 @@ terminal_console::terminal_console(sound_output sound) : state_(std::make_unique
   s.codes.show_cursor = terminfo::text("cnorm");
   s.codes.hide_cursor = terminfo::text("civis");
   s.codes.last_cell_scrolls = terminfo::flag("am") && !terminfo::flag("xenl");
+  s.codes.row_kept_after_last_column = !terminfo::flag("am") || terminfo::flag("xenl");
   s.codes.margins_off = terminfo::text("rmam");
   s.codes.margins_on = terminfo::text("smam");
   if (s.codes.margins_on.empty()) s.codes.margins_off.clear();

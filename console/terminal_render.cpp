@@ -166,6 +166,7 @@ class plan {
       pen_known_ = from.pen_known;
       pen_ = from.pen;
       cursor_known_ = from.cursor_known;
+      row_known_ = from.cursor_known || from.cursor_row_known;
       row_ = from.cursor_row;
       column_ = from.cursor_column;
       region_whole_ = from.region_whole;
@@ -173,7 +174,7 @@ class plan {
     if (!region_whole_ && codes_.scroll_region) {
       out_ += codes_.scroll_region(0, codes_.window_rows - 1);
       region_whole_ = true;
-      cursor_known_ = false;
+      cursor_known_ = row_known_ = false;
     }
   }
 
@@ -188,7 +189,7 @@ class plan {
     out_ += codes_.clear;
     std::fill(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(at(last_row_ + 1, 0)),
               can_erase() ? blank_cell(background) : shown_cell{});
-    cursor_known_ = true;
+    cursor_known_ = row_known_ = true;
     row_ = column_ = 0;
   }
 
@@ -206,7 +207,7 @@ class plan {
     const bool whole = top == 0 && bottom == codes_.window_rows - 1;
     if (codes_.scroll_region && (!whole || !region_whole_)) {
       out_ += codes_.scroll_region(top, bottom);
-      cursor_known_ = false;
+      cursor_known_ = row_known_ = false;
     }
     if (can_erase()) erase_pen(background);
     const int k = n > 0 ? n : -n;
@@ -235,7 +236,7 @@ class plan {
     if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
     region_whole_ = true;
     // A scroll leaves the cursor where it was; setting the region again moves it.
-    cursor_known_ = whole;
+    cursor_known_ = row_known_ = whole;
   }
 
   // False when the output grew past the limit on the way.
@@ -257,6 +258,7 @@ class plan {
     frame.pen_known = pen_known_;
     frame.pen = pen_;
     frame.cursor_known = cursor_known_;
+    frame.cursor_row_known = row_known_;
     frame.cursor_row = row_;
     frame.cursor_column = column_;
     frame.region_whole = region_whole_;
@@ -268,12 +270,12 @@ class plan {
     std::array<shown_cell, screen_columns> row;
     bool pen_known;
     cell_look pen;
-    bool cursor_known;
+    bool cursor_known, row_known;
     int row_at, column_at;
   };
 
   snapshot save(int r) const {
-    snapshot s{out_.size(), {}, pen_known_, pen_, cursor_known_, row_, column_};
+    snapshot s{out_.size(), {}, pen_known_, pen_, cursor_known_, row_known_, row_, column_};
     std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(at(r, 0)), screen_columns,
                 s.row.begin());
     return s;
@@ -285,6 +287,7 @@ class plan {
     pen_known_ = s.pen_known;
     pen_ = s.pen;
     cursor_known_ = s.cursor_known;
+    row_known_ = s.row_known;
     row_ = s.row_at;
     column_ = s.column_at;
   }
@@ -377,8 +380,10 @@ class plan {
     out_ += glyph_text(codes_, form.glyph);
     if (bottom_right) out_ += codes_.margins_on;
     cells_[at(r, c)] = form;
-    // After the last column the cursor is in no state worth relying on.
+    // After the last column the cursor waits there to wrap, or has wrapped: its column is in no
+    // state worth relying on, its row only where the terminal waits or has no margins.
     cursor_known_ = c < last_column;
+    row_known_ = cursor_known_ || codes_.row_kept_after_last_column;
     row_ = r;
     column_ = c + 1;
   }
@@ -454,7 +459,7 @@ class plan {
   void go(int r, int c) {
     if (cursor_known_ && row_ == r && column_ == c) return;
     out_ += move_text(r, c);
-    cursor_known_ = true;
+    cursor_known_ = row_known_ = true;
     row_ = r;
     column_ = c;
   }
@@ -465,7 +470,7 @@ class plan {
   // pen writes.
   std::string move_text(int r, int c) const {
     std::string best = codes_.move(r, c);
-    if (!cursor_known_) return best;
+    if (!row_known_) return best;
     const auto consider = [&best](std::string s) {
       if (s.size() < best.size()) best = std::move(s);
     };
@@ -476,13 +481,16 @@ class plan {
         (vertical.empty() || codes_.scroll_reverse.size() < vertical.size()))
       vertical = codes_.scroll_reverse;
     if (r > row_) vertical = shortest_of({}, codes_.move_down_by, r - row_);
+    // Past the last column only the row is known: the moves that set the column are taken.
+    const bool column_known = cursor_known_;
     if (r == row_ || !vertical.empty()) {
-      along_row(r, column_, c, vertical, consider);
-      if (codes_.move_column && c != column_) consider(vertical + codes_.move_column(c));
+      if (column_known) along_row(r, column_, c, vertical, consider);
+      if (codes_.move_column && (c != column_ || !column_known))
+        consider(vertical + codes_.move_column(c));
     }
     if (codes_.carriage_return.empty()) return best;
     if (r == row_) {
-      if (c < column_) along_row(r, 0, c, codes_.carriage_return, consider);
+      if (c < column_ || !column_known) along_row(r, 0, c, codes_.carriage_return, consider);
     } else if (r == row_ + 1 && r <= last_row_ && !codes_.move_down.empty()) {
       along_row(r, 0, c, codes_.carriage_return + codes_.move_down, consider);
     } else if (!vertical.empty()) {
@@ -534,6 +542,7 @@ class plan {
   bool pen_known_ = false;
   cell_look pen_;
   bool cursor_known_ = false;
+  bool row_known_ = false;  // the row, when the column is not known
   int row_ = 0, column_ = 0;
   bool region_whole_ = false;
 };

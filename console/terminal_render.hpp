@@ -67,6 +67,9 @@ struct terminal_codes {
   // curses does; else not at all, and it is taken as unknown.
   bool last_cell_scrolls = false;
   std::string margins_off, margins_on;
+  // Writing a row's last column leaves the cursor on that row: the terminal waits to wrap until
+  // the next glyph, or has no auto margins.
+  bool row_kept_after_last_column = false;
   std::string insert_character, insert_mode_on, insert_mode_off;
 
   // Shorter ways to move: to a column of the row, n columns right, one right, one left, n
@@ -111,6 +114,7 @@ struct terminal_frame {
   bool valid = false;  // false: nothing of ours is known to be there, paint every cell
   bool cursor_visible = false;
   bool cursor_known = false;
+  bool cursor_row_known = false;          // the row only, as after writing a row's last column
   int cursor_row = 0, cursor_column = 0;  // 0-based, where the terminal's cursor is
   bool pen_known = false;  // false: the look is unknown and the next style starts with a reset
   // The scrolling region is known to be the whole window. A program before us may have left

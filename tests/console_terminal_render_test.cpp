@@ -529,3 +529,30 @@ TEST(frame_update, a_block_of_rows_that_moved_scrolls_in_a_region_of_its_own) {
   EXPECT_EQ(terminal_model::differences(without_regions, p, screen, false),
             std::vector<std::string>{});
 }
+
+// After a row's last column a terminal that waits to wrap keeps its cursor on that row, so a
+// carriage return reaches the row's start; one that wraps at once has moved on, so the move
+// is absolute.
+TEST(frame_update, the_row_after_writing_its_last_column) {
+  struct wrap_case {
+    const char* what;
+    bool delayed_wrap;
+    std::string expected;
+  };
+  const std::vector<wrap_case> cases = {
+      {"delayed wrap: carriage return, blanks written again", true, "\x1b[5;80Hx\r  \x1b[?25h"},
+      {"wraps at once: an absolute move", false, "\x1b[5;80Hx\x1b[5;3H\x1b[?25h"},
+  };
+  for (const wrap_case& c : cases) {
+    terminal_model::capabilities p;
+    p.xenl = c.delayed_wrap;
+    const console::terminal_codes codes = terminal_model::codes_for(p);
+    console::screen_model screen;
+    screen.function_key_line_off();
+    console::terminal_frame frame = frame_of(screen, codes);
+    screen.locate(5, 80);
+    screen.put_glyph('x');
+    screen.locate(5, 3);
+    EXPECT_EQ(console::frame_update(screen, true, frame, codes), c.expected) << c.what;
+  }
+}

@@ -70,6 +70,7 @@ inline console::terminal_codes codes_for(const capabilities& p) {
   c.rows = p.rows;
   c.window_rows = p.window_rows;
   c.last_cell_scrolls = p.am && !p.xenl;
+  c.row_kept_after_last_column = !p.am || p.xenl;
   if (p.rmam) {
     c.margins_off = csi("?7l");
     c.margins_on = csi("?7h");

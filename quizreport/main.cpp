@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "bank/escape.hpp"
 #include "cli/arguments.hpp"
 #include "quizreport/report.hpp"
 
@@ -32,6 +33,12 @@ int main(int argc, char** argv) {
                 << "\"; usage: " << args.usage_line() << "\n";
       return 2;
     }
+  }
+  // "--html FILE..." without OUT takes the first record for OUT: it would be overwritten.
+  if (html && quizreport::is_record_file(*html)) {
+    std::cerr << "quizreport: --html takes the page to write, and " << bank::escaped(*html)
+              << " is a quiz record; usage: " << args.usage_line() << "\n";
+    return 2;
   }
   quizreport::report r;
   std::string why;

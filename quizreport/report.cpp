@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -135,6 +136,13 @@ std::string html_text(const std::string& raw) {
 }
 
 }  // namespace
+
+bool is_record_file(const std::string& path) {
+  static constexpr char header[] = "SQLite format 3";  // and its NUL: 16 bytes
+  std::ifstream in(path, std::ios::binary);
+  char got[sizeof header] = {};
+  return in.read(got, sizeof got) && std::equal(got, got + sizeof got, header);
+}
 
 std::optional<std::int64_t> parse_date(const std::string& text) {
   int y = 0, m = 0, d = 0;

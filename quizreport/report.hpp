@@ -33,6 +33,9 @@ constexpr std::size_t missed_shown = 10;
 bool collect(const std::vector<std::string>& files, std::optional<std::int64_t> since, report& r,
              std::string& why);
 
+// True when the file at `path` is an SQLite database (a record), which no page may replace.
+bool is_record_file(const std::string& path);
+
 // "YYYY-MM-DD" as the UTC midnight that starts it; nothing when it is no such date.
 std::optional<std::int64_t> parse_date(const std::string& text);
 std::string date_text(std::int64_t seconds);

@@ -37,7 +37,8 @@ trap cleanup EXIT
 mkdir -p "$work/opt/bank" /run/sshd
 cp "$build/quiz/quiz" "$work/opt/quiz"
 cp "$repo"/data/TALVO* "$work/opt/bank/"
-sed -e "s|@QUIZ_BANK@|$work/opt/bank|" -e "s|@QUIZ_PROGRAM@|$work/opt/quiz|" \
+# The wrapper finds its defaults relative to where it is installed; here they are given.
+sed -e "s|@QUIZ_BANK@|/nonexistent|" -e "s|@QUIZ_PROGRAM@|/nonexistent|" \
   "$repo/deploy/ssh/quiz-session.in" >"$work/opt/quiz-session"
 chmod -R a+rX,go-w "$work/opt"
 chmod 755 "$work/opt/quiz-session"
@@ -45,7 +46,7 @@ ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
 ssh-keygen -q -t ed25519 -N '' -f "$work/student_key"
 "$repo/deploy/ssh/add-students" --group "$group" --key "$work/student_key.pub" --no-password \
   "$student" >/dev/null
-sed -e "s|@QUIZ_SESSION@|$work/opt/quiz-session|" -e "s|^Match Group quizstudents|Match Group $group|" \
+sed -e "s|@QUIZ_SESSION@|$work/opt/quiz-session --quiz $work/opt/quiz --bank $work/opt/bank|" -e "s|^Match Group quizstudents|Match Group $group|" \
   "$repo/deploy/ssh/quiz-classroom.conf.in" >"$work/quiz-classroom.conf"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat >"$work/sshd_config" <<END

@@ -14,6 +14,7 @@ trap 'rm -rf "$work"' EXIT
 chmod 711 "$work"
 # nobody in the group nogroup stands for the teacher: only the group's bits let them in.
 teacher=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+"${teacher[@]}" test -x "$work" || { echo "nobody cannot reach $work (TMPDIR): skipped"; exit 77; }
 mkdir "$work/records"
 chgrp nogroup "$work/records"
 chmod 2750 "$work/records"

@@ -84,8 +84,12 @@ bool database::open(const std::string& path, access how, std::string& why) {
     flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   else
     flags |= SQLITE_OPEN_READONLY | (how == access::read_only_uri ? SQLITE_OPEN_URI : 0);
+  // SQLite takes ":memory:" (and, where URIs are on, "file:...") for something other than a
+  // file: a relative path is made plainly relative so a record by any name is that file.
+  const std::string name =
+      how == access::read_only_uri || path.empty() || path[0] == '/' ? path : "./" + path;
   sqlite3* db = nullptr;
-  const int rc = api_->open_v2(path.c_str(), &db, flags, nullptr);
+  const int rc = api_->open_v2(name.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     why = db != nullptr ? api_->errmsg(db) : api_->errstr(rc);
     if (db != nullptr) api_->close_v2(db);

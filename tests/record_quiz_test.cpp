@@ -254,6 +254,25 @@ TEST(record_quiz, a_read_only_record_is_named_in_the_summary) {
   EXPECT_TRUE(answers(path).empty());
 }
 
+// A record named as SQLite names a database kept in memory is still that file: its rows are
+// there after the run.
+TEST(record_quiz, a_record_by_a_name_sqlite_reserves_is_a_file) {
+  temp_bank folder;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  {
+    record::recorder rec(":memory:", "student", "/bank");
+    rec.quiz_started("4", 1798761600);
+    const bank::question_record q{"T/F", "Glycine has no chiral carbon", {}, "1"};
+    rec.question_ended({"TALVOQ1.1", 1, "1", "Amino Acids", q}, {true, 10, 10, 1, false, 2},
+                       1798761700);
+    rec.quiz_ended(10, 10, 1798761800);
+    EXPECT_EQ(rec.trouble(), "");
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(answers((folder.path() / ":memory:").string()).size(), 1u);
+}
+
 // A quiz killed in the middle of a question leaves a whole record: every question it finished
 // is there, the one in progress is not.
 TEST(record_quiz, a_killed_quiz_leaves_a_readable_record) {

@@ -110,7 +110,7 @@ std::string question_file_name(std::string_view bank_name, std::string_view topi
 
 fs::path resolve(const fs::path& folder, std::string_view name) {
   check_file_name(name);
-  const fs::path exact = folder / std::string(name);
+  fs::path exact = folder / std::string(name);
   std::error_code ec;
   if (fs::exists(exact, ec)) return exact;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -121,7 +121,7 @@ fs::path resolve(const fs::path& folder, std::string_view name) {
 }
 
 question_record filler_record() {
-  return {"mc 4", "NO QUESTION", {}, "0"};
+  return {"mc 4", std::string(empty_slot_text), {}, "0"};
 }
 
 std::string written_record(const question_record& q) {

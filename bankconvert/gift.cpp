@@ -246,7 +246,8 @@ source_file read_gift(std::string_view text) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     ++line_number;
     const auto trimmed = trim(line);
-    if (trimmed.starts_with("//")) {
+    // Each empty branch names a kind of line that is passed over.
+    if (trimmed.starts_with("//")) {  // NOLINT(bugprone-branch-clone)
       // A comment line, wherever it stands.
     } else if (trimmed.empty() && depth <= 0) {
       finish();

@@ -795,6 +795,8 @@ namespace terminfo {
 
 // A terminfo string without its padding marks ($<5>), which only tputs understands.
 std::string without_padding(const char* s) {
+  // terminfo answers (char*)-1 for a capability that is not a string.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
   std::string out;
   for (const char* p = s; *p != '\0'; ++p) {

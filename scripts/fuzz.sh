@@ -27,7 +27,7 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON \
-  -DQUIZ_TESTS=OFF >/dev/null
+  -DQUIZ_TESTS=OFF -DQUIZ_WERROR="${QUIZ_WERROR:-OFF}" >/dev/null
 cmake --build "$build_dir" -j"$build_jobs" --target "${targets[@]/%/_fuzz}"
 
 export UBSAN_OPTIONS=print_stacktrace=1

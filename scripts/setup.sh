@@ -25,6 +25,8 @@ if ! $programs_only; then
              procps)
   # The locale test builds a Latin-1 locale from the locale sources and charmaps.
   packages+=(locales)
+  # The static checks of .clang-tidy (scripts/tidy.sh).
+  packages+=(clang-tidy)
 fi
 missing=()
 for p in "${packages[@]}"; do

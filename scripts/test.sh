@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/setup.sh build -DQUIZ_TESTS=ON
+# Warnings are errors here, for both compilers (GCC below, clang in the fuzz build).
+export QUIZ_WERROR=ON
+scripts/setup.sh build -DQUIZ_TESTS=ON -DQUIZ_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 # The shipped bank passes the authors' checker without an error or a warning.
@@ -16,7 +18,8 @@ echo "$report"
 # The Debian package, from a build of its own for /usr, unpacked and run from a scratch root.
 PACKAGE_JOBS=$jobs bash tests/package_test.sh
 
-scripts/setup.sh build-asan -DQUIZ_TESTS=ON -DQUIZ_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+scripts/setup.sh build-asan -DQUIZ_TESTS=ON -DQUIZ_SANITIZE=ON -DQUIZ_WERROR=ON \
+  -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 

@@ -245,7 +245,7 @@ TEST(frame_update, bottom_right_cell_never_scrolls_the_terminal) {
 // The marks again, with every optional operation a terminal may have.
 console::terminal_codes marked_full_codes() {
   console::terminal_codes codes = marked_codes();
-  const auto mark = [](std::string name) {
+  const auto mark = [](const std::string& name) {
     return [name](int n) { return "[" + name + " " + std::to_string(n) + "]"; };
   };
   codes.move_column = mark("col");
@@ -434,7 +434,7 @@ TEST(frame_update, bottom_right_cell_by_insertion_or_left_unknown) {
   screen.locate(25, 1);
   screen.print_text(std::string(79, ' '), false);
   const std::string out = console::frame_update(screen, false, frame, codes);
-  EXPECT_NE(out.find("+"), std::string::npos) << out;
+  EXPECT_NE(out.find('+'), std::string::npos) << out;
 }
 
 // A first frame, and the first after a resize, trusts nothing on the window: it makes the region

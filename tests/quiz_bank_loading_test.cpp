@@ -102,6 +102,7 @@ TEST(quiz_loading, short_files_are_accepted_by_their_share_of_nine) {
       {6, 0.66f, true}, {6, 0.67f, false}, {9, 0.999f, true}, {1, 0.2f, false}, {1, 0.1f, true}};
   for (const auto& c : cases) {
     std::vector<std::string> recs;
+    recs.reserve(static_cast<std::size_t>(c.questions));
     for (int i = 0; i < c.questions; ++i) recs.push_back(record("mc 4", "Q" + std::to_string(i)));
     loader l(question_file(recs), {c.draw});
     EXPECT_EQ(l.load(), c.accepted) << c.questions << " questions, draw " << c.draw;

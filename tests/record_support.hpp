@@ -50,6 +50,7 @@ inline std::vector<std::vector<std::string>> text_rows(const std::string& path,
   if (!st) return out;
   while (st.step() == SQLITE_ROW) {
     std::vector<std::string> row;
+    row.reserve(static_cast<std::size_t>(st.columns()));
     for (int c = 0; c < st.columns(); ++c) row.push_back(st.text(c));
     out.push_back(row);
   }

@@ -115,6 +115,7 @@ TEST(shuffle_rewrite, files_written_ten_to_a_file_with_index_and_surplus_correct
     std::vector<std::string> files;
     for (const int k : lc.per_file) {
       std::vector<std::string> records;
+      records.reserve(static_cast<std::size_t>(k));
       for (int i = 0; i < k; ++i) records.push_back(mc("q" + std::to_string(++q)));
       files.push_back(question_file(records));
     }

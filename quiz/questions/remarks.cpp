@@ -86,7 +86,7 @@ void build_remarks(quiz_state& s) {
 std::string build_explanation(quiz_state& s, std::string answer_text) {
   auto& slot = s.slot();
   const int n = s.choice_count;
-  const std::string statement = answer_choice(s);
+  std::string statement = answer_choice(s);
   if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
 
   std::string sentence;

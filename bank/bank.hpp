@@ -55,6 +55,12 @@ class subject_index {
   bool exists_ = false;
 };
 
+// The base name of every file of the bank.
+inline constexpr std::string_view base_name = "TALVO";
+// The question text of an empty slot, as the shuffler writes it.
+inline constexpr std::string_view empty_slot_text = "NO QUESTION";
+// A type field that starts with it marks its question for removal by the shuffler.
+inline constexpr char drop_mark = '*';
 std::string index_file_name(std::string_view bank_name);  // "TALVO.LST"
 std::string question_file_name(std::string_view bank_name, std::string_view topic_text,
                                std::string_view part_text);

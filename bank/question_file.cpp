@@ -24,7 +24,7 @@ std::string upper_ascii(std::string_view t) {
 }  // namespace
 
 bool quiz_empty_slot(std::string_view text) {
-  return text.size() <= 12 && upper_ascii(text) == "NO QUESTION";
+  return text.size() <= 12 && upper_ascii(text) == empty_slot_text;
 }
 
 file_reading read_question_file(std::string_view name, const std::string& bytes, reading how,
@@ -46,7 +46,8 @@ file_reading read_question_file(std::string_view name, const std::string& bytes,
     into = in.read_item();
     if (into.size() > item_limit)
       throw console::program_error(file + ", slot " + std::to_string(slot) +
-                                   ": an item longer than 32767 bytes");
+                                   ": an item longer than " + std::to_string(item_limit) +
+                                   " bytes");
   };
   for (slot = 1; slot <= slots_per_file; ++slot) {
     auto& q = slots[static_cast<std::size_t>(slot)];

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "bank/bank.hpp"
+#include "console/text.hpp"
 
 namespace bank {
 
 constexpr int slots_per_file = 10;
 // The console's strings hold at most this many bytes.
-constexpr std::size_t item_limit = 32767;
+constexpr std::size_t item_limit = console::max_string;
 
 // Slots 1 to 10; entry 0 is not used.
 using file_slots = std::array<question_record, slots_per_file + 1>;

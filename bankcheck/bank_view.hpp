@@ -7,11 +7,12 @@
 #include <set>
 #include <string>
 
+#include "bank/bank.hpp"
 #include "bankcheck/findings.hpp"
 
 namespace bankcheck {
 
-const std::string bank_name = "TALVO";
+const std::string bank_name{bank::base_name};
 
 // Items of a record, numbered as the findings name them.
 enum item_of_record : int { type_item = 0, text_item = 1, answer_item = 8 };

@@ -410,7 +410,7 @@ void check_quiz(bank_view& b, const std::vector<quiz_file>& files) {
     console::scripted_console load_con;
     first_draw accept(0);  // a short file is accepted at the first pick
     quiz::quiz_state q(load_con, accept, b.folder);
-    q.menu_choice = "4";
+    q.menu_choice = quiz::random_quiz_choice;
     q.question_file_name = name;
     quiz::clear_question_set(q);
     try {

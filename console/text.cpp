@@ -12,8 +12,6 @@ namespace console {
 
 namespace {
 
-constexpr std::size_t max_string = 32767;
-
 void check_size(std::size_t n) {
   if (n > max_string) throw program_error("string too long");
 }

@@ -10,6 +10,9 @@ namespace console {
 
 using number = float;
 
+// The most bytes a string holds.
+inline constexpr std::size_t max_string = 32767;
+
 // Whole number for counts, positions, rows, colours and codes: round half to even, 16-bit.
 int to_int(number x);
 number floor_of(number x);

@@ -244,7 +244,7 @@ menu_key show_title_and_menu(quiz_state& s) {
     }
     if (static_cast<unsigned char>(ch) == console::keys::escape) return menu_key::summary;
     if (up == 'R') {
-      s.menu_choice = "4";
+      s.menu_choice = random_quiz_choice;
       if (s.chooser != nullptr && !plan_review(s)) continue;
       return menu_key::start_quiz;
     }
@@ -274,7 +274,7 @@ void choose_quiz_files(quiz_state& s) {
   // A subject quiz draws from its letter's topics; a letter no topic starts with keeps the
   // whole bank.
   s.quiz_files.clear();
-  if (s.menu_choice != "4") {
+  if (s.kind_of_quiz() == quiz_kind::subject) {
     for (int k = 1; k <= s.question_file_count; ++k) {
       if (title_starts_with(s.question_file_titles[static_cast<std::size_t>(k)], s.menu_choice[0]))
         s.quiz_files.push_back(k);
@@ -299,7 +299,7 @@ bool plan_review(quiz_state& s) {
     s.con.print_text(s.chooser->nothing_left(), true);
     return false;
   }
-  s.review_length = std::min(s.menu_choice == "4" ? 99 : 10, planned);
+  s.review_length = std::min(s.kind_of_quiz() == quiz_kind::random ? 99 : 10, planned);
   return true;
 }
 
@@ -346,7 +346,7 @@ void start_quiz(quiz_state& s) {
   s.question_number = 0;
   s.separator_colour = s.rng.draw(12, 2);
   if (s.separator_colour == s.background_colour) ++s.separator_colour;
-  if (s.menu_choice == "4") {
+  if (s.kind_of_quiz() == quiz_kind::random) {
     c.print_text(std::string(30, '*'));
     c.print_text("  RANDOM QUIZ  ");
     c.print_text(std::string(30, '*'), true);

@@ -18,7 +18,7 @@ void clear_question_set(quiz_state& s) {
   for (int i = 1; i <= 9; ++i) s.tried_at[static_cast<std::size_t>(i)] = 0;
   for (std::size_t q = 1; q <= 10; ++q) {
     auto& slot = s.question_set[q];
-    slot.slot_text = "NO QUESTION";
+    slot.slot_text = bank::empty_slot_text;
     slot.slot_answer = "1";
     slot.slot_type = "T/F";
     for (auto& c : slot.slot_choice) c.clear();
@@ -77,7 +77,7 @@ void read_question_set(quiz_state& s) {
   for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
     auto& slot = s.question_set[static_cast<std::size_t>(q)];
     if (q == stopped_in && read.stopped == bank::stop::end_marker) break;
-    if (!slot.slot_type.empty() && slot.slot_type[0] == '*') slot.slot_type.erase(0, 1);
+    if (slot.slot_type.starts_with(bank::drop_mark)) slot.slot_type.erase(0, 1);
     if (q <= read.records)
       for (auto& c : slot.slot_choice) expand_star_choice(c);
   }
@@ -88,7 +88,7 @@ void read_question_set(quiz_state& s) {
 bool load_question_file(quiz_state& s, bool chosen) {
   read_question_set(s);
   if (!chosen && !accept_loaded_file(s, s.loaded_file_short)) return false;
-  if (s.menu_choice != "4") {
+  if (s.kind_of_quiz() == quiz_kind::subject) {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);
   }

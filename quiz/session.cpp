@@ -15,7 +15,8 @@ void session::start() {
 }
 
 void session::start_quiz(quiz_kind kind, char letter) {
-  state_.menu_choice = kind == quiz_kind::random ? std::string("4") : std::string(1, letter);
+  state_.menu_choice =
+      kind == quiz_kind::random ? std::string(random_quiz_choice) : std::string(1, letter);
   quiz::start_quiz(state_);
 }
 

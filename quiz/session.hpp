@@ -13,9 +13,6 @@
 
 namespace quiz {
 
-// The kind of quiz the menu starts.
-enum class quiz_kind { random, subject };
-
 // A question ready to be asked: its file, its slot and the record as the quiz loaded it.
 struct question {
   std::string file;

@@ -16,6 +16,11 @@ namespace quiz {
 
 using console::number;
 
+// The kind of quiz the menu starts. The menu's value for the random quiz is "4", as the record
+// of a run stores it; a subject quiz keeps the letter as typed.
+enum class quiz_kind { random, subject };
+inline constexpr std::string_view random_quiz_choice = "4";
+
 // What kind of moment of the quiz this is, where a question needs to know it.
 enum class question_mode_kind {
   null,     // an ordinary question
@@ -47,7 +52,7 @@ struct quiz_state {
   std::filesystem::path bank_folder;
 
   // Start-up and file table.
-  std::string bank_name = "TALVO";
+  std::string bank_name{bank::base_name};
   std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
   std::array<std::string, max_files + 1> question_file_titles;
   int question_file_count = 0;
@@ -119,6 +124,9 @@ struct quiz_state {
   int review_length = 0;  // the length of a quiz the chooser plans
 
   question_slot_data& slot() { return question_set[static_cast<std::size_t>(question_slot)]; }
+  quiz_kind kind_of_quiz() const {
+    return menu_choice == random_quiz_choice ? quiz_kind::random : quiz_kind::subject;
+  }
 };
 
 }  // namespace quiz

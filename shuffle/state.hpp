@@ -41,7 +41,7 @@ struct shuffle_state {
   bank_files& files;
   std::filesystem::path bank_folder;
 
-  std::string bank_name = "TALVO";
+  std::string bank_name{bank::base_name};
   // Where to get help, the last line of the error report; empty for support_line.
   std::string support;
   std::string index_name;  // as found in the folder; empty when there is no index

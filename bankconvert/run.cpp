@@ -24,6 +24,11 @@ namespace bankconvert {
 
 namespace {
 
+// "1 question", "2 questions".
+std::string count_of(std::size_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // Larger than any question collection a platform exports for one topic.
 constexpr std::size_t input_limit = std::size_t{16} << 20;
 
@@ -168,8 +173,9 @@ int import_file(const arguments& a, std::ostream& err) {
     return 1;
   }
   const topic_written w = write_topic(folder, {*a.topic, title, a.append}, records);
-  err << "bankconvert: " << records.size() << " questions " << (aiken ? "(Aiken)" : "(GIFT)")
-      << " written to topic " << *a.topic << ", now " << w.questions << " questions in " << w.files
+  err << "bankconvert: " << count_of(records.size(), "question") << " "
+      << (aiken ? "(Aiken)" : "(GIFT)") << " written to topic " << *a.topic << ", now "
+      << count_of(static_cast<std::size_t>(w.questions), "question") << " in " << w.files
       << (w.files == 1 ? " file" : " files");
   if (skipped > 0) err << "; " << skipped << " skipped";
   err << "\n";
@@ -230,7 +236,8 @@ int export_folder(const arguments& a, std::ostream& out, std::ostream& err) {
     skipped += n;
     kinds += (kinds.empty() ? "" : ", ") + bank::escaped(kind) + " " + std::to_string(n);
   }
-  err << "bankconvert: " << e.questions << " questions exported, " << skipped << " skipped";
+  err << "bankconvert: " << count_of(static_cast<std::size_t>(e.questions), "question")
+      << " exported, " << skipped << " skipped";
   if (!kinds.empty()) err << " (" << kinds << ")";
   err << "\n";
   if (e.unreadable > 0) {

@@ -241,6 +241,11 @@ struct refusal {
   const char* message;
 };
 
+// Failures and test lists name the case, not its bytes in memory.
+void PrintTo(const refusal& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class bankconvert_refusals : public testing::TestWithParam<refusal> {};
 
 TEST_P(bankconvert_refusals, change_nothing) {
@@ -360,7 +365,7 @@ TEST(bankconvert_export, reports_what_gift_cannot_hold_and_never_prints_bank_byt
   EXPECT_NE(r.err.find("TALVOQ1.1 slot 1: skipped: GIFT has no form for PAGE questions"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("1 questions exported, 1 skipped (PAGE 1)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 question exported, 1 skipped (PAGE 1)"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
   // The GIFT text is UTF-8 of the code page 437 glyphs: an escape byte shows as its glyph.
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);

@@ -2,6 +2,7 @@
 // the exact record or message it gives.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct record_case {
   expected_record record;
   bool typed = false;
 };
+
+// Failures and test lists name the case, not its bytes in memory.
+void PrintTo(const record_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class gift_records : public testing::TestWithParam<record_case> {};
 
@@ -112,6 +118,10 @@ struct refusal_case {
   bool skipped;        // a kind the bank cannot hold, rather than an author's fault
   const char* reason;  // the start of the reason
 };
+
+void PrintTo(const refusal_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class gift_refusals : public testing::TestWithParam<refusal_case> {};
 

@@ -23,6 +23,11 @@ struct asked_case {
   const char* shown;              // on the screen once answered
 };
 
+// Failures and test lists name the case, not its bytes in memory.
+void PrintTo(const asked_case& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class imported_questions : public testing::TestWithParam<asked_case> {};
 
 TEST_P(imported_questions, are_answered_right_with_points) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -152,6 +153,9 @@ recorder::recorder(const std::string& path, std::string login, std::string bank)
 }
 
 void recorder::open_file(const std::string& path) {
+  // A record that outgrows the account's file-size limit must fail its write, which the summary
+  // reports, rather than have the kernel end the quiz with SIGXFSZ.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) create_record_file(path);
   std::string why;

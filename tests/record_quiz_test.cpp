@@ -1,6 +1,7 @@
 // What the quiz writes into its record: a row per counted question, a row per quiz, and what
 // happens when the record cannot be written.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -311,6 +312,32 @@ TEST(record_quiz, a_killed_quiz_leaves_a_readable_record) {
   EXPECT_EQ(rows[0].points, 10);
   EXPECT_EQ(rows[1].points, 0);
   EXPECT_EQ(text_rows(path, "SELECT count(*) FROM quizzes")[0][0], "2");
+}
+
+// A record over the account's file-size limit (a classroom sets one) fails its write and the
+// summary says so; the kernel must not end the quiz with SIGXFSZ in the middle of it.
+TEST(record_quiz, a_record_over_the_file_size_limit_ends_nothing) {
+  temp_bank bank;
+  one_file_bank(bank, {true_false});
+  const auto path = (bank.path() / "record.db").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Smaller than the record's first pages: its schema cannot be written.
+    const rlimit small{2048, 2048};
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(4);
+    recorded_run r(bank, path);
+    r.q.con.type("AT");
+    r.q.con.key("\x1b");
+    r.q.con.key("x");
+    r.q.run();
+    const bool said = r.q.con.row_text(21).starts_with("The record could not be written: ");
+    ::_exit(r.q.status == 0 && said ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Two runs of one student at once both record. While the other holds the file, a row waits

@@ -12,10 +12,6 @@ namespace console {
 
 namespace {
 
-void check_size(std::size_t n) {
-  if (n > max_string) throw program_error("string too long");
-}
-
 std::size_t count_arg(number n, const char* op) {
   const int v = to_int(n);
   if (v < 0) throw program_error(std::string("illegal function call in ") + op);
@@ -175,36 +171,6 @@ std::string mid(std::string_view s, number start, number len) {
   const auto b = static_cast<std::size_t>(st - 1);
   if (b >= s.size()) return {};
   return std::string(s.substr(b, k));
-}
-
-number length(std::string_view s) {
-  return static_cast<number>(s.size());
-}
-
-std::string char_of(number code) {
-  const int c = to_int(code);
-  if (c < 0 || c > 255) throw program_error("illegal function call in char");
-  return std::string(1, static_cast<char>(static_cast<unsigned char>(c)));
-}
-
-number code(std::string_view s) {
-  if (s.empty()) throw program_error("illegal function call in code");
-  return static_cast<number>(static_cast<unsigned char>(s[0]));
-}
-
-std::string repeat(number n, number c) {
-  const std::size_t k = count_arg(n, "repeat");
-  const int b = to_int(c);
-  if (b < 0 || b > 255) throw program_error("illegal function call in repeat");
-  check_size(k);
-  return std::string(k, static_cast<char>(static_cast<unsigned char>(b)));
-}
-
-std::string concat(std::string_view a, std::string_view b) {
-  check_size(a.size() + b.size());
-  std::string r(a);
-  r += b;
-  return r;
 }
 
 std::optional<unsigned char> byte_at(std::string_view s, std::size_t i) {

@@ -24,11 +24,6 @@ std::string left(std::string_view s, number n);
 std::string right(std::string_view s, number n);
 std::string mid(std::string_view s, number start);
 std::string mid(std::string_view s, number start, number len);
-number length(std::string_view s);
-std::string char_of(number code);
-number code(std::string_view s);
-std::string repeat(number n, number code);
-std::string concat(std::string_view a, std::string_view b);
 
 // The 1-based byte at position i, or nullopt when i lies outside the text. Saves callers the
 // mid(s, i, 1) dance when they only want to look.

@@ -154,7 +154,7 @@ void build_file_table(quiz_state& s) {
     } else {
       for (int p = 1; p <= count; ++p) {
         if (p > 1) ++entry;
-        put(number_text(static_cast<number>(p)).substr(1));
+        put(std::to_string(p));
       }
     }
   }

@@ -151,25 +151,6 @@ TEST(string_operations, take_bytes_within_their_limits) {
   EXPECT_EQ(console::mid("abcdef", 5, 10), "ef");
   EXPECT_EQ(console::mid("abcdef", 2, 0), "");
   EXPECT_EQ(console::mid("abcdef", 1.5f, 2.5f), "bc");
-  EXPECT_EQ(console::length(""), 0);
-  EXPECT_EQ(console::length(std::string("a\0b", 3)), 3);
-  EXPECT_EQ(console::char_of(65), "A");
-  EXPECT_EQ(console::char_of(0), std::string(1, '\0'));
-  EXPECT_EQ(console::char_of(255), "\xff");
-  EXPECT_EQ(console::code("Abc"), 65);
-  EXPECT_EQ(console::code("\xfa"), 250);  // bytes are unsigned
-  EXPECT_EQ(console::repeat(3, 42), "***");
-  EXPECT_EQ(console::repeat(0, 42), "");
-  EXPECT_EQ(console::repeat(2, 178), "\xb2\xb2");
-  EXPECT_EQ(console::concat("ab", "cd"), "abcd");
-  EXPECT_EQ(console::concat("", ""), "");
-}
-
-TEST(string_operations, reach_the_string_limit_but_not_past_it) {
-  const std::string big(32766, 'x');
-  EXPECT_EQ(console::concat(big, "y").size(), 32767u);
-  EXPECT_THROW(console::concat(big, "yz"), console::program_error);
-  EXPECT_EQ(console::repeat(32767, 32).size(), 32767u);
 }
 
 TEST(string_operations, fail_outside_their_domain) {
@@ -186,11 +167,6 @@ TEST(string_operations, fail_outside_their_domain) {
       {"mid start=-1 len=1", [] { console::mid("abc", -1, 1); }},
       {"mid len=-1", [] { console::mid("abc", 1, -1); }},
       {"mid len=-1 past end", [] { console::mid("abc", 9, -1); }},
-      {"char 256", [] { console::char_of(256); }},
-      {"char -1", [] { console::char_of(-1); }},
-      {"code of empty", [] { console::code(""); }},
-      {"repeat n=-1", [] { console::repeat(-1, 42); }},
-      {"repeat 32768", [] { console::repeat(32768, 42); }},
   };
   for (const auto& c : cases) EXPECT_THROW(c.call(), console::program_error) << c.what;
 }

@@ -223,8 +223,7 @@ const std::string& answer_choice(quiz_state& s) {
 
 outcome end_damaged_record(quiz_state& s, std::string_view fault) {
   s.con.print_text(">Damaged record " + s.question_file_name + " slot " +
-                       number_text(static_cast<number>(s.question_slot)).substr(1) + ": " +
-                       std::string(fault),
+                       std::to_string(s.question_slot) + ": " + std::string(fault),
                    true);
   s.con.print_text("", true);
   return outcome::refused(refusal::damaged_record, std::string(fault));
@@ -253,8 +252,7 @@ outcome ask_choice_question(quiz_state& s) {
   }
   if (const int k = choice_without_alternative(s); k != 0) {
     s.question_mode = question_mode_kind::null;
-    return end_damaged_record(s, "its choice " + number_text(static_cast<number>(k)).substr(1) +
-                                     " has no alternative to show");
+    return end_damaged_record(s, "its choice " + std::to_string(k) + " has no alternative to show");
   }
 
   prepare_prompt(s);

@@ -68,8 +68,8 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GB, $(uname -sr); $(/usr/sbin/sshd -V 2>&1 | head -1); build $(basename "$build") ($(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")); $(date -u +%F)"
 echo "Keys per session: ${KEYS:-30}, think time ${THINK:-2} s (0.5 to 1.5 times, uniform)"
 echo
-echo "| sessions | logins (s) | keys | frames | keys without a frame | key to last byte p50 (ms) | p99 (ms) | max (ms) | server CPU per key (us) | server processes | server PSS (MiB) | PSS per session (KiB) |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| sessions | logins (s) | keys | frames | frames with a tone | keys without a frame (menu / line input / answering) | key to last byte p50 (ms) | p99 (ms) | max (ms) | with a tone p50 (ms) | server CPU per key (us) | server processes | server PSS (MiB) | PSS per session (KiB) |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 for n in ${SIZES:-50 200}; do
   (cd "$repo/bench" && python3 classroom_ssh.py "$sshd_pid" "$n" "${KEYS:-30}" "${THINK:-2}" \
     "$(command -v ssh)" -tt -F /dev/null -p "$port" -i "$work/student_key" -o IdentitiesOnly=yes \

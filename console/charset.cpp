@@ -15,6 +15,11 @@ namespace console {
 
 namespace {
 
+// What iconv_open returns when it cannot convert: the C interface's (iconv_t)-1.
+iconv_t no_conversion() {
+  return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // The VT100 line-drawing letter nearest to a glyph, and an ASCII form for terminals without
 // that set. Double lines become single ones: VT100 has no others.
 struct nearest {
@@ -120,7 +125,7 @@ glyph_texts glyphs_for_codeset(const std::string& codeset, const alternate_set& 
       t.assign(1, static_cast<char>(cp));
       continue;
     }
-    if (to != reinterpret_cast<iconv_t>(-1)) {
+    if (to != no_conversion()) {
       if (const auto own = one_byte(to, cp)) {
         t.assign(1, *own);
         continue;
@@ -135,7 +140,7 @@ glyph_texts glyphs_for_codeset(const std::string& codeset, const alternate_set& 
         continue;
       }
     }
-    if (close_to != reinterpret_cast<iconv_t>(-1)) {
+    if (close_to != no_conversion()) {
       if (const auto close = one_byte(close_to, cp); close && *close != '?') {
         t.assign(1, *close);
         continue;
@@ -143,8 +148,8 @@ glyph_texts glyphs_for_codeset(const std::string& codeset, const alternate_set& 
     }
     t.assign(1, form != nullptr ? form->ascii : '?');
   }
-  if (to != reinterpret_cast<iconv_t>(-1)) iconv_close(to);
-  if (close_to != reinterpret_cast<iconv_t>(-1)) iconv_close(close_to);
+  if (to != no_conversion()) iconv_close(to);
+  if (close_to != no_conversion()) iconv_close(close_to);
   return texts;
 }
 
@@ -152,7 +157,7 @@ std::array<unsigned char, 256> cp437_of_codeset(const std::string& codeset) {
   std::array<unsigned char, 256> table{};
   for (int b = 0; b < 128; ++b) table[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
   const iconv_t from = iconv_open("WCHAR_T", codeset.c_str());
-  if (from == reinterpret_cast<iconv_t>(-1)) return table;
+  if (from == no_conversion()) return table;
   for (int b = 128; b < 256; ++b) {
     char in_char = static_cast<char>(b);
     wchar_t cp = 0;

@@ -139,7 +139,7 @@ std::string normalise_csi(std::string_view parameters, char final) {
 }
 
 step escape_sequence(std::string_view s, bool flush) {
-  const step lone_escape{1, std::string(1, esc)};
+  step lone_escape{1, std::string(1, esc)};
   if (s.size() < 2) return flush ? lone_escape : step{};
   const char kind = s[1];
   if (kind != '[' && kind != 'O') return lone_escape;  // ESC then an ordinary key

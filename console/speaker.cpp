@@ -122,7 +122,8 @@ class sdl_sink final : public tone_sink {
     }
     if (device_ == 0) return;  // no sound device: the schedule still keeps the time
     // Rounded by hand: lround would load the maths library at every start.
-    const auto count = static_cast<std::size_t>(seconds * rate_ + 0.5);
+    const auto count =
+        static_cast<std::size_t>(seconds * rate_ + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     samples_.assign(count, 0);
     if (frequency > 0) {
       const double step = frequency / rate_;

@@ -148,10 +148,10 @@ struct mutation_class {
 
 std::vector<mutation_class> mutations() {
   const auto on_record = [](const std::string& kind,
-                            std::function<void(record&, std::mt19937&)> f) {
+                            const std::function<void(record&, std::mt19937&)>& f) {
     return [kind, f](bank_model& b, std::mt19937& g) {
       record* r = nullptr;
-      const site s = pick_record(b, g, kind, r);
+      site s = pick_record(b, g, kind, r);
       f(*r, g);
       return s;
     };
@@ -264,7 +264,9 @@ std::vector<mutation_class> mutations() {
 }
 
 // The unquoted comma is written raw: the mark is replaced by ", x" outside quotes.
-void write_mutant(const temp_bank& t, bank_model b) {
+// The copy is changed below; the check misses changes made through a structured binding.
+void write_mutant(const temp_bank& t,
+                  bank_model b) {  // NOLINT(performance-unnecessary-value-param)
   for (auto& [name, f] : b.files)
     for (auto& r : f.records)
       for (auto& item : r.items)
@@ -360,7 +362,9 @@ void quiz_events(const fs::path& folder, const bank_model& written, std::vector<
   std::set<std::string> in_table;
   for (int f = 1; f <= table.state.question_file_count; ++f)
     in_table.insert(table.state.question_file_names[static_cast<std::size_t>(f)]);
-  for (const auto& [name, model] : written.files) {
+  for (const auto& [file_name, model] : written.files) {
+    // A lambda cannot capture a structured binding before C++20's clang support.
+    const std::string& name = file_name;
     if (!in_table.contains(name)) {
       out.push_back({name, 0, "the quiz never reads the file"});
       continue;

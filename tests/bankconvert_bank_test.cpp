@@ -47,7 +47,7 @@ bool absent(const std::string& c) {
   return c.empty() || c == " " || c == "  ";
 }
 
-std::string folded(std::string s) {
+std::string folded(const std::string& s) {
   std::string out;
   for (const char c : s)
     if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;

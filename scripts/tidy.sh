@@ -39,5 +39,8 @@ if ((${#files[@]} == 0)); then
   exit 0
 fi
 echo "tidy: ${#files[@]} files"
+# The build's flags are GCC's: clang does not know some of them (-Wno-restrict), which -Werror
+# would turn into an error of every file.
 printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build_dir" --quiet \
+  --extra-arg=-Wno-unknown-warning-option \
   2> >(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed|^Use -header-filter|^Use -system-headers' >&2)

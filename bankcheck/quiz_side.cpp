@@ -277,8 +277,10 @@ void check_shown_texts(bank_view& b, const std::string& name, int slot,
                        const bank::question_record& q) {
   console::scripted_console con;
   const bool choice_kind = q.slot_type.starts_with("mc");
-  const int offered =
-      choice_kind ? console::to_int(console::number_value(q.slot_type.substr(3, 1))) : 0;
+  // A type of "mc" alone has no count byte.
+  const int offered = choice_kind && q.slot_type.size() > 3
+                          ? console::to_int(console::number_value(q.slot_type.substr(3, 1)))
+                          : 0;
   // A text that starts with "[" and no column gets its first three bytes cut off.
   const auto prefix = [&](const std::string& text, const std::string& what, int item) {
     if (text.starts_with("[") &&

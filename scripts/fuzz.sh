@@ -4,6 +4,9 @@
 # any target finds a crash, a leak, a timeout or a memory blow-up; the input that did it is kept
 # in build-fuzz/findings/<target>/ and the run's log in build-fuzz/logs/<target>.log.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [target...]   (default: every target)
+# With FUZZ_RUNS=N each target instead runs N inputs from a fixed seed (FUZZ_SEED, default 1):
+# the same inputs on every machine and under any load, which is what CI needs; a run by time
+# explores further and is for finding new faults by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,8 +43,14 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings" "$(dirname "$log")"
   dict=()
   if [[ -f fuzz/$t.dict ]]; then dict=(-dict="fuzz/$t.dict"); fi
-  echo "== $t: ${seconds}s"
-  if "$build_dir/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if [[ -n ${FUZZ_RUNS:-} ]]; then
+    budget=(-runs="$FUZZ_RUNS" -seed="${FUZZ_SEED:-1}")
+    echo "== $t: $FUZZ_RUNS inputs from seed ${FUZZ_SEED:-1}"
+  else
+    budget=(-max_total_time="$seconds")
+    echo "== $t: ${seconds}s"
+  fi
+  if "$build_dir/fuzz/${t}_fuzz" "${budget[@]}" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$work" "fuzz/corpus/$t" \
     >"$log" 2>&1; then
     grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -1 || true

@@ -23,5 +23,6 @@ scripts/setup.sh build-asan -DQUIZ_TESTS=ON -DQUIZ_SANITIZE=ON -DQUIZ_WERROR=ON 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
-# Every fuzz target briefly, from the seeds in fuzz/corpus/.
-bash scripts/fuzz.sh 30
+# Every fuzz target briefly, from the seeds in fuzz/corpus/, the same inputs every time: a run by
+# time would try more inputs on a quiet machine than on a busy one, and pass or fail by load.
+FUZZ_RUNS=${FUZZ_RUNS:-3000} bash scripts/fuzz.sh

@@ -10,18 +10,9 @@ using namespace shuffle_test;
 
 namespace {
 
-// Topic 1 needs one file less after a run (18 questions in three files), topic 2 keeps its two
-// files, topic 3 has one.
+// Topic 3 as its one file: three questions.
 void write_bank(const temp_bank& b) {
-  b.write("TALVO.LST",
-          index_bytes({{"Amino Acids", "1", "3"}, {"Enzymes", "2", "2"}, {"Lipids", "3", "1"}}));
-  for (int p = 1; p <= 3; ++p) {
-    std::vector<std::string> records;
-    for (int i = 1; i <= 6; ++i) records.push_back(mc("a" + std::to_string(p * 10 + i)));
-    b.write("TALVOQ1." + std::to_string(p), question_file(records));
-  }
-  b.write_topic(2, topic_files("e", 15));
-  b.write_topic(3, topic_files("l", 3));
+  write_three_topics(b, topic_files("l", 3)[0]);
 }
 
 const std::string added = mc("added by the author");

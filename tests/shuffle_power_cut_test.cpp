@@ -14,18 +14,9 @@ namespace {
 
 using entries = std::map<std::string, std::string>;  // entry name to its file in the store
 
-// Topic 1 needs fewer files after the run (18 questions in three files), topic 2 keeps its two
-// files, topic 3 has one.
+// Topic 3 as its one file: a dropped question, a "..." choice and a plain one.
 void write_bank(const temp_bank& b) {
-  b.write("TALVO.LST",
-          index_bytes({{"Amino Acids", "1", "3"}, {"Enzymes", "2", "2"}, {"Lipids", "3", "1"}}));
-  for (int p = 1; p <= 3; ++p) {
-    std::vector<std::string> records;
-    for (int i = 1; i <= 6; ++i) records.push_back(mc("a" + std::to_string(p * 10 + i)));
-    b.write("TALVOQ1." + std::to_string(p), question_file(records));
-  }
-  b.write_topic(2, topic_files("e", 15));
-  b.write_topic(3, {question_file({"*" + mc("gone"), "mc 4,l1,x...,y,z,w,,,2", mc("l2")})});
+  write_three_topics(b, question_file({"*" + mc("gone"), "mc 4,l1,x...,y,z,w,,,2", mc("l2")}));
 }
 
 // Which of the folder changes made since the last flush the disk keeps at the cut.

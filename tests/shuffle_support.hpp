@@ -57,6 +57,20 @@ inline std::vector<std::string> topic_files(const std::string& prefix, int n) {
   return files;
 }
 
+// Three topics: topic 1 needs one file less after a run (18 questions in three files), topic 2
+// keeps its two files, topic 3 is the one file given.
+inline void write_three_topics(const temp_bank& b, const std::string& topic_3_file) {
+  b.write("TALVO.LST",
+          index_bytes({{"Amino Acids", "1", "3"}, {"Enzymes", "2", "2"}, {"Lipids", "3", "1"}}));
+  for (int p = 1; p <= 3; ++p) {
+    std::vector<std::string> records;
+    for (int i = 1; i <= 6; ++i) records.push_back(mc("a" + std::to_string(p * 10 + i)));
+    b.write("TALVOQ1." + std::to_string(p), question_file(records));
+  }
+  b.write_topic(2, topic_files("e", 15));
+  b.write("TALVOQ3.1", topic_3_file);
+}
+
 using console::seeded_random;
 
 // Escapes the run as a kill would: nothing after the operation happens, no clean-up.

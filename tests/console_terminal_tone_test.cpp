@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,12 @@ struct bell_case {
   double last_end;            // when the last tone ends
   double late = 0;            // see fake_clock
 };
+
+// Named by its text, so the test list does not show the case's bytes (heap addresses among them,
+// which change from run to run).
+void PrintTo(const bell_case& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class bell_runs : public ::testing::TestWithParam<bell_case> {};
 

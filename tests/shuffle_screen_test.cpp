@@ -299,9 +299,9 @@ TEST(shuffle_screen, fault_in_the_second_file_stops_with_its_message_and_the_err
                     ""});
 }
 
-// A one-topic index of one file: the preliminary pass shows the notice, and a fault found there
-// is printed on the next row.
-TEST(shuffle_screen, only_one_available_notice_and_a_fault_in_the_preliminary_pass) {
+// A one-topic index of one file: the first look at the lone topic shows the notice, and a fault
+// found there is printed on the next row.
+TEST(shuffle_screen, only_one_available_notice_and_a_fault_in_the_first_look_at_a_lone_topic) {
   temp_bank b;
   b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}}));
   b.write_topic(1, {question_file({mc("a1"), "mc 4,wit,x,y,z,w,,,"})});

@@ -107,21 +107,47 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
   return a;
 }
 
-// The checks the quiz's own screens make of one question.
-void check_asked(bank_view& b, const std::string& name, const std::string& title, int slot,
-                 const bank::question_record& loaded) {
-  const bool typed = typed_kind(loaded.slot_type);
-  // The same draws for the same question on every machine, so a report never changes by itself.
+// One question under the checks of the quiz's own screens.
+struct checked_question {
+  bank_view& b;
+  const std::string& name;
+  const std::string& title;
+  int slot;
+  const bank::question_record& loaded;
+  bool typed;
+
+  asked ask_with(std::uint32_t seed, const key_script& script) const {
+    return ask(b.folder, name, title, slot, seed, script);
+  }
+  void warning(const std::string& reason, int item = type_item) const {
+    b.warning(name, slot, reason, item);
+  }
+};
+
+// The same draws for the same question on every machine, so a report never changes by itself.
+std::uint32_t question_seed(const std::string& name, int slot) {
   std::uint32_t seed = 2166136261u;
   for (const char ch : name) seed = (seed ^ static_cast<unsigned char>(ch)) * 16777619u;
-  seed += 7919u * static_cast<std::uint32_t>(slot);
+  return seed + 7919u * static_cast<std::uint32_t>(slot);
+}
+
+// A passage is shown without a blank on some draws: the draws are tried until one asks it.
+// The seed moves on past every showing that asked nothing.
+asked ask_until_asked(const checked_question& q, std::uint32_t& seed) {
   asked a;
-  // A passage is shown without a blank on some draws: the draws are tried until one asks it.
-  for (int tries = 0; tries < (typed ? 30 : 1); ++tries, ++seed) {
-    a = ask(b.folder, name, title, slot, seed, every_key);
+  for (int tries = 0; tries < (q.typed ? 30 : 1); ++tries, ++seed) {
+    a = q.ask_with(seed, every_key);
     if (!a.failure.empty() || a.result.kind != quiz::outcome_kind::shown_only) break;
   }
-  const auto say = [&](const std::string& reason) { b.error(name, slot, reason); };
+  return a;
+}
+
+// Why the quiz never asked the question, said as an error; false when it was asked.
+bool report_not_asked(const checked_question& q, const asked& a) {
+  const auto say = [&](const std::string& reason) {
+    q.b.error(q.name, q.slot, reason);
+    return true;
+  };
   if (!a.failure.empty()) return say(a.failure);
   switch (a.result.why) {
     case quiz::refusal::damaged_record:
@@ -131,58 +157,65 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
     case quiz::refusal::no_place_for_blank:
       return say("the passage has no place for a blank; the quiz skips it");
     case quiz::refusal::unknown_type:
-      return say("the type \"" + loaded.slot_type + "\" is no question kind the quiz can ask");
+      return say("the type \"" + q.loaded.slot_type + "\" is no question kind the quiz can ask");
     case quiz::refusal::empty_slot:
     case quiz::refusal::none:
       break;
   }
-  if (a.result.kind == quiz::outcome_kind::shown_only && !typed)
-    return say("the type \"" + loaded.slot_type + "\" is counted but never asked");
-  // The note on a cut passage stands below it until the first attempt: it is looked for on the
-  // screen as the question first waits for the typed answer.
-  const auto cut_note = [&] {
-    const asked first =
-        ask(b.folder, name, title, slot, seed, [](auto& con, const auto&) { con.key("\r"); });
-    return first.screen.find("LONGER THAN 16 LINES") != std::string::npos;
-  };
-  // A laid-out line is as wide as the row inside the frame: what was longer is cut there.
-  if (typed && a.line_at_edge)
-    b.warning(
-        name, slot,
-        "a line of the " +
-            std::string(loaded.slot_type == "LIST" ? "list (an item and its indent)" : "passage") +
-            " runs to the frame and loses its end; shorten it");
-  // Each field's text is laid out in lines and one stretch made the blank; a stop ends each
-  // field. Fewer bytes on the lines than the fields hold, even counting every stop as a
-  // letter, is text the layout pushed past the last line.
-  // The line width is drawn anew at every showing: a few showings are looked at.
-  if (loaded.slot_type == "PAGE" && a.result.typed && a.passage_lines > 0 &&
-      a.passage_lines <= 16) {
-    std::size_t field_bytes = 0;
-    for (const auto& field : loaded.slot_choice)
-      for (const char ch : field) field_bytes += ch != ' ';
-    std::size_t shown = a.shown_bytes;
-    for (std::uint32_t more = 1; more <= 8 && shown >= field_bytes; ++more) {
-      const asked again = ask(b.folder, name, title, slot, seed + 1000 * more, every_key);
-      if (again.result.typed && again.passage_lines > 0) shown = again.shown_bytes;
-    }
-    if (field_bytes > shown)
-      b.warning(name, slot,
-                "the end of the passage is lost: at a line width the quiz draws, the layout "
-                "pushes " +
-                    std::to_string(field_bytes - shown) +
-                    " or more bytes past its last line; keep the last field under 50 bytes");
+  if (a.result.kind == quiz::outcome_kind::shown_only && !q.typed)
+    return say("the type \"" + q.loaded.slot_type + "\" is counted but never asked");
+  return false;
+}
+
+// Each field's text is laid out in lines and one stretch made the blank; a stop ends each
+// field. Fewer bytes on the lines than the fields hold, even counting every stop as a letter,
+// is text the layout pushed past the last line. The line width is drawn anew at every showing:
+// a few showings are looked at. The bytes lost at the narrowest of them, or 0.
+std::size_t lost_passage_bytes(const checked_question& q, const asked& a, std::uint32_t seed) {
+  std::size_t field_bytes = 0;
+  for (const auto& field : q.loaded.slot_choice)
+    for (const char ch : field) field_bytes += ch != ' ';
+  std::size_t shown = a.shown_bytes;
+  for (std::uint32_t more = 1; more <= 8 && shown >= field_bytes; ++more) {
+    const asked again = q.ask_with(seed + 1000 * more, every_key);
+    if (again.result.typed && again.passage_lines > 0) shown = again.shown_bytes;
   }
-  if (typed && (a.passage_lines > 16 || cut_note()))
-    b.warning(name, slot,
-              "the " + std::string(loaded.slot_type == "LIST" ? "list" : "passage") +
-                  " is longer than the 16 lines the screen shows; shorten it");
-  // The whole question stays on one screen when answered right at once, the way a student who
-  // knows it sees it: a passage keeps its heading on row 1, any other question its header line.
-  asked right = a;
-  if (!typed && loaded.slot_type.starts_with("mc")) {
+  return field_bytes > shown ? field_bytes - shown : 0;
+}
+
+// The note on a cut passage stands below it until the first attempt: it is looked for on the
+// screen as the question first waits for the typed answer.
+bool shows_cut_note(const checked_question& q, std::uint32_t seed) {
+  const asked first = q.ask_with(seed, [](auto& con, const auto&) { con.key("\r"); });
+  return first.screen.find("LONGER THAN 16 LINES") != std::string::npos;
+}
+
+// What of a passage or list the screen cannot show.
+void check_passage_fits(const checked_question& q, const asked& a, std::uint32_t seed) {
+  const bool list = q.loaded.slot_type == "LIST";
+  // A laid-out line is as wide as the row inside the frame: what was longer is cut there.
+  if (a.line_at_edge)
+    q.warning("a line of the " + std::string(list ? "list (an item and its indent)" : "passage") +
+              " runs to the frame and loses its end; shorten it");
+  if (q.loaded.slot_type == "PAGE" && a.result.typed && a.passage_lines > 0 &&
+      a.passage_lines <= 16)
+    if (const std::size_t lost = lost_passage_bytes(q, a, seed); lost > 0)
+      q.warning(
+          "the end of the passage is lost: at a line width the quiz draws, the layout "
+          "pushes " +
+          std::to_string(lost) +
+          " or more bytes past its last line; keep the last field under 50 bytes");
+  if (a.passage_lines > 16 || shows_cut_note(q, seed))
+    q.warning("the " + std::string(list ? "list" : "passage") +
+              " is longer than the 16 lines the screen shows; shorten it");
+}
+
+// The question asked again and answered right at once, the way a student who knows it does;
+// a question of another kind as it was first asked.
+asked ask_right_at_once(const checked_question& q, const asked& a, std::uint32_t seed) {
+  if (!q.typed && q.loaded.slot_type.starts_with("mc")) {
     std::string typed_text;
-    if (!loaded.slot_type.ends_with("ON")) {
+    if (!q.loaded.slot_type.ends_with("ON")) {
       // Generated statements are known only once shown; other choices are typed as shown.
       const auto& source = a.slot;
       const auto d =
@@ -190,26 +223,36 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
       typed_text = d >= 1 && d <= 6 ? source.slot_choice[d] : "";
     }
     const std::string key = a.slot.slot_answer;
-    right = ask(b.folder, name, title, slot, seed, [&](auto& con, const auto& q) {
-      if (q.slot_type.ends_with("ON"))
+    return q.ask_with(seed, [&](auto& con, const auto& shown) {
+      if (shown.slot_type.ends_with("ON"))
         con.key(key);
       else
         con.line(typed_text);
       closing_keys(con);
     });
-  } else if (loaded.slot_type.starts_with("T/F")) {
-    right = ask(b.folder, name, title, slot, seed, [](auto& con, const auto& q) {
-      con.key(q.slot_answer == "1" ? "T" : "F");
+  }
+  if (q.loaded.slot_type.starts_with("T/F"))
+    return q.ask_with(seed, [](auto& con, const auto& shown) {
+      con.key(shown.slot_answer == "1" ? "T" : "F");
       closing_keys(con);
     });
-  }
+  return a;
+}
+
+// The whole question stays on one screen when answered right at once: a passage keeps its
+// heading on row 1, any other question its header line.
+void check_one_screen(const checked_question& q, const asked& right) {
   const std::string first_row = right.screen.substr(0, right.screen.find('\n'));
   const bool fits = first_row.find("Fill in the blank or type 'give up'") != std::string::npos ||
                     right.screen.find("\n>Question  1 ") != std::string::npos;
   if (!fits && right.failure.empty() && right.result.asked() && !right.result.typed)
-    b.warning(name, slot,
-              "the question does not stay on one 80x25 screen to its last line; shorten its "
-              "texts");
+    q.warning(
+        "the question does not stay on one 80x25 screen to its last line; shorten its "
+        "texts");
+}
+
+// The sentences the quiz builds around the record's texts once it is answered.
+void check_answered_texts(const checked_question& q, const asked& right) {
   // The sentence's reason is empty: its connective stands right before the closing stop
   // (a text ending in "..." is no such sentence).
   const auto ends_in_nothing = [&](const std::string& connective) {
@@ -219,14 +262,27 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
     return false;
   };
   if (ends_in_nothing("since .") || ends_in_nothing("because ."))
-    b.warning(name, slot,
-              "the explanation after the answer ends in nothing (\"since .\"): its choice fields 5 "
-              "and 6 are offered choices or empty; offer fewer choices or fill them");
-  if (loaded.slot_text.ends_with("?") && right.screen.find("??") != std::string::npos)
-    b.warning(name, slot,
-              "the question text ends in \"?\", and the quiz adds its own: the screen shows "
-              "\"??\"; drop it",
-              text_item);
+    q.warning(
+        "the explanation after the answer ends in nothing (\"since .\"): its choice fields 5 "
+        "and 6 are offered choices or empty; offer fewer choices or fill them");
+  if (q.loaded.slot_text.ends_with("?") && right.screen.find("??") != std::string::npos)
+    q.warning(
+        "the question text ends in \"?\", and the quiz adds its own: the screen shows "
+        "\"??\"; drop it",
+        text_item);
+}
+
+// The checks the quiz's own screens make of one question.
+void check_asked(bank_view& b, const std::string& name, const std::string& title, int slot,
+                 const bank::question_record& loaded) {
+  const checked_question q{b, name, title, slot, loaded, typed_kind(loaded.slot_type)};
+  std::uint32_t seed = question_seed(name, slot);
+  const asked a = ask_until_asked(q, seed);
+  if (report_not_asked(q, a)) return;
+  if (q.typed) check_passage_fits(q, a, seed);
+  const asked right = ask_right_at_once(q, a, seed);
+  check_one_screen(q, right);
+  check_answered_texts(q, right);
 }
 
 // A right answer a student types on the first attempt must be one the quiz can match.

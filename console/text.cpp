@@ -1,10 +1,12 @@
 #include "console/text.hpp"
 
+#include <cctype>
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "console/error.hpp"
 
@@ -16,6 +18,78 @@ std::size_t count_arg(number n, const char* op) {
   const int v = to_int(n);
   if (v < 0) throw program_error(std::string("illegal function call in ") + op);
   return static_cast<std::size_t>(v);
+}
+
+bool skippable(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Blanks and line breaks between the parts of a number are read past.
+std::size_t skip_blanks(std::string_view text, std::size_t i) {
+  while (i < text.size() && skippable(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
+int digit_value(int c, int base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+  return d < base ? d : -1;
+}
+
+// "&H" or "&O" at i and the digits after them; nothing when no such prefix stands there.
+std::optional<number> radix_constant(std::string_view text, std::size_t i) {
+  if (i + 1 >= text.size() || text[i] != '&') return std::nullopt;
+  const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+  if (k != 'H' && k != 'O') return std::nullopt;
+  const int base = (k == 'H') ? 16 : 8;
+  long v = 0;
+  for (std::size_t j = i + 2; j < text.size(); ++j) {
+    const int d = digit_value(std::toupper(static_cast<unsigned char>(text[j])), base);
+    if (d < 0) break;
+    v = v * base + d;
+    if (v > 0xFFFFF) break;
+  }
+  // Like a 16-bit integer constant: values past 32767 wrap negative.
+  v &= 0xFFFF;
+  if (v > 32767) v -= 65536;
+  return static_cast<number>(v);
+}
+
+// The sign, digits and one point from i on, blanks left out; i ends after them.
+std::string mantissa_text(std::string_view text, std::size_t& i) {
+  std::string s;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) s += text[i++];
+  bool point = false;
+  for (i = skip_blanks(text, i); i < text.size(); i = skip_blanks(text, i)) {
+    const char c = text[i];
+    if (c == '.' && !point)
+      point = true;
+    else if (c < '0' || c > '9')
+      break;
+    s += c;
+    ++i;
+  }
+  return s;
+}
+
+// "E" or "D" at i and the exponent after it as strtof reads it ("e-5"); empty when no digit
+// follows.
+std::string exponent_text(std::string_view text, std::size_t i) {
+  if (i >= text.size() || (text[i] != 'E' && text[i] != 'e' && text[i] != 'D' && text[i] != 'd'))
+    return {};
+  std::size_t j = skip_blanks(text, i + 1);
+  std::string e = "e";
+  if (j < text.size() && (text[j] == '-' || text[j] == '+')) e += text[j++];
+  bool digits = false;
+  for (j = skip_blanks(text, j); j < text.size() && text[j] >= '0' && text[j] <= '9';
+       j = skip_blanks(text, j + 1)) {
+    // Leading zeros carry nothing; dropping them keeps the cap below from cutting real digits.
+    const bool leading_zero = text[j] == '0' && (e.size() == 1 || e.back() < '0');
+    if (!leading_zero && e.size() < 8) e += text[j];
+    digits = true;
+  }
+  return digits ? e : std::string();
 }
 
 }  // namespace
@@ -72,72 +146,11 @@ std::string number_text(number x) {
 }
 
 number number_value(std::string_view text) {
-  std::size_t i = 0;
-  const auto skippable = [](unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-  };
-  const auto skip = [&] {
-    while (i < text.size() && skippable(static_cast<unsigned char>(text[i]))) ++i;
-  };
-  skip();
-  if (i + 1 < text.size() && text[i] == '&') {
-    const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
-    if (k == 'H' || k == 'O') {
-      const int base = (k == 'H') ? 16 : 8;
-      long v = 0;
-      for (std::size_t j = i + 2; j < text.size(); ++j) {
-        const int c = std::toupper(static_cast<unsigned char>(text[j]));
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        if (d < 0 || d >= base) break;
-        v = v * base + d;
-        if (v > 0xFFFFF) break;
-      }
-      // Like a 16-bit integer constant: values past 32767 wrap negative.
-      v &= 0xFFFF;
-      if (v > 32767) v -= 65536;
-      return static_cast<number>(v);
-    }
-  }
-  std::string s;  // a clean copy for strtod
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) s += text[i++];
-  bool digits = false, point = false;
-  for (;;) {
-    skip();
-    if (i >= text.size()) break;
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      s += c;
-      digits = true;
-      ++i;
-    } else if (c == '.' && !point) {
-      s += c;
-      point = true;
-      ++i;
-    } else {
-      break;
-    }
-  }
-  if (!digits) return 0;
-  skip();
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    std::string e = "e";
-    while (j < text.size() && skippable(static_cast<unsigned char>(text[j]))) ++j;
-    if (j < text.size() && (text[j] == '-' || text[j] == '+')) e += text[j++];
-    bool ed = false;
-    for (;;) {
-      while (j < text.size() && skippable(static_cast<unsigned char>(text[j]))) ++j;
-      if (j >= text.size() || text[j] < '0' || text[j] > '9') break;
-      // Leading zeros carry nothing; dropping them keeps the cap below from cutting real digits.
-      const bool leading_zero = text[j] == '0' && (e.size() == 1 || e.back() < '0');
-      if (!leading_zero && e.size() < 8) e += text[j];
-      ed = true;
-      ++j;
-    }
-    if (ed) s += e;
-  }
+  std::size_t i = skip_blanks(text, 0);
+  if (const auto constant = radix_constant(text, i)) return *constant;
+  std::string s = mantissa_text(text, i);  // a clean copy for strtof
+  if (s.find_first_of("0123456789") == std::string::npos) return 0;
+  s += exponent_text(text, skip_blanks(text, i));
   // Straight to single precision: going through double would round twice.
   const float v = std::strtof(s.c_str(), nullptr);
   if (std::isinf(v))

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "console/error.hpp"
@@ -105,6 +106,32 @@ TEST(number_value, reads_the_number_at_the_start) {
       {"&O19", 1},       {"&HG", 0},       {"&17", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(console::number_value(c.in), c.out) << '"' << c.in << '"';
+}
+
+// Constants wrap like 16-bit integers; an exponent keeps its digits past leading zeros and is
+// capped only beyond any float's range; a second point, sign or exponent letter ends the number.
+TEST(number_value, reads_constants_and_exponents_to_their_limits) {
+  const struct {
+    const char* in;
+    number out;
+  } cases[] = {
+      {"&H7FFF", 32767},  {"&H8000", -32768},
+      {"&HFFFF", -1},     {"&H10000", 0},
+      {"&H10001", 1},     {"&HFFFFFFFF", -1},
+      {"&O77777", 32767}, {"&O100000", -32768},
+      {"&", 0},           {" & H1", 0},
+      {"&x1", 0},         {"1E0003", 1000},
+      {"1E-0002", 0.01f}, {"1E00000000000002", 100},
+      {"1E+-2", 1},       {"1E2E3", 100},
+      {"1.5.5", 1.5f},    {"- - 5", 0},
+      {"+-5", 0},         {" \t-\r 2 . 5 E 1", -25},
+      {"0", 0},           {"-0", 0},
+      {"007", 7},         {"1E 0 0 2", 100},
+  };
+  for (const auto& c : cases) EXPECT_EQ(console::number_value(c.in), c.out) << '"' << c.in << '"';
+  EXPECT_EQ(console::number_value("1E0000000000000000000000000000039"),
+            std::numeric_limits<float>::max());
+  EXPECT_EQ(console::number_value("1E99999999"), std::numeric_limits<float>::max());
 }
 
 TEST(number_value, never_fails_on_out_of_range_text) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -210,29 +211,9 @@ class plan {
       cursor_known_ = row_known_ = false;
     }
     if (can_erase()) erase_pen(background);
-    const int k = n > 0 ? n : -n;
     go(n > 0 ? bottom : top, 0);
-    const std::string& one = n > 0 ? codes_.scroll_forward : codes_.scroll_reverse;
-    const auto& by = n > 0 ? codes_.scroll_forward_by : codes_.scroll_reverse_by;
-    std::string step;
-    if (!one.empty()) {
-      for (int i = 0; i < k; ++i) step += one;
-    }
-    if (by && (step.empty() || k > 1)) {
-      std::string at_once = by(k);
-      if (step.empty() || at_once.size() < step.size()) step = std::move(at_once);
-    }
-    out_ += step;
-    const shown_cell fresh = can_erase() ? blank_cell(background) : shown_cell{};
-    if (n > 0) {
-      for (int r = top; r <= bottom; ++r)
-        for (int c = 0; c < screen_columns; ++c)
-          cells_[at(r, c)] = r + k <= bottom ? cells_[at(r + k, c)] : fresh;
-    } else {
-      for (int r = bottom; r >= top; --r)
-        for (int c = 0; c < screen_columns; ++c)
-          cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
-    }
+    out_ += scroll_text(n);
+    move_rows(top, bottom, n, can_erase() ? blank_cell(background) : shown_cell{});
     if (!whole) out_ += codes_.scroll_region(0, codes_.window_rows - 1);
     region_whole_ = true;
     // A scroll leaves the cursor where it was; setting the region again moves it.
@@ -290,6 +271,37 @@ class plan {
     row_known_ = s.row_known;
     row_ = s.row_at;
     column_ = s.column_at;
+  }
+
+  // A scroll by n rows, up when n > 0: one row at a time, or all at once where that is
+  // shorter and moves more than one row.
+  std::string scroll_text(int n) const {
+    const int k = n > 0 ? n : -n;
+    const std::string& one = n > 0 ? codes_.scroll_forward : codes_.scroll_reverse;
+    const auto& by = n > 0 ? codes_.scroll_forward_by : codes_.scroll_reverse_by;
+    std::string step;
+    if (!one.empty()) {
+      for (int i = 0; i < k; ++i) step += one;
+    }
+    if (by && (step.empty() || k > 1)) {
+      std::string at_once = by(k);
+      if (step.empty() || at_once.size() < step.size()) step = std::move(at_once);
+    }
+    return step;
+  }
+
+  // What the terminal shows once rows top..bottom moved by n, up when n > 0.
+  void move_rows(int top, int bottom, int n, const shown_cell& fresh) {
+    const int k = n > 0 ? n : -n;
+    if (n > 0) {
+      for (int r = top; r <= bottom; ++r)
+        for (int c = 0; c < screen_columns; ++c)
+          cells_[at(r, c)] = r + k <= bottom ? cells_[at(r + k, c)] : fresh;
+    } else {
+      for (int r = bottom; r >= top; --r)
+        for (int c = 0; c < screen_columns; ++c)
+          cells_[at(r, c)] = r - k >= top ? cells_[at(r - k, c)] : fresh;
+    }
   }
 
   // The corner that cannot be written never differs: nothing would make it right.
@@ -623,101 +635,134 @@ std::uint64_t row_key(const F& get) {
   return h;
 }
 
-// The scrolls worth drawing out: the two of the scrolling area and the whole window, and the two
-// of the blocks of rows that moved, that leave the most rows right.
-std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& shown,
-                                     const terminal_codes& codes) {
-  const int rows = codes.rows, last_row = rows - 1;
-  std::array<std::uint64_t, screen_rows> want_key{}, shown_key{};
-  std::array<bool, screen_rows> shown_whole{};
-  for (int r = 0; r < rows; ++r) {
-    const auto i = static_cast<std::size_t>(r);
-    want_key[i] = row_key([&](int c) -> const shown_cell& { return want.form[at(r, c)]; });
-    shown_key[i] = row_key([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
-    shown_whole[i] = std::all_of(shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)),
-                                 shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r + 1, 0)),
-                                 [](const shown_cell& s) { return s.known; });
+// The rows the terminal shows beside the rows it is to show, each as one key, for judging what
+// a scroll would leave right.
+class row_matches {
+ public:
+  row_matches(const wanted& want, const terminal_frame& shown, const terminal_codes& codes)
+      : want_(want), codes_(codes), rows_(codes.rows) {
+    for (int r = 0; r < rows_; ++r) {
+      const auto i = static_cast<std::size_t>(r);
+      want_key_[i] = row_key([&](int c) -> const shown_cell& { return want.form[at(r, c)]; });
+      shown_key_[i] = row_key([&](int c) -> const shown_cell& { return shown.cells[at(r, c)]; });
+      shown_whole_[i] = std::all_of(shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r, 0)),
+                                    shown.cells.begin() + static_cast<std::ptrdiff_t>(at(r + 1, 0)),
+                                    [](const shown_cell& s) { return s.known; });
+    }
   }
-  const auto same = [&](int w, int s) {
-    return shown_whole[static_cast<std::size_t>(s)] &&
-           want_key[static_cast<std::size_t>(w)] == shown_key[static_cast<std::size_t>(s)];
-  };
+
+  int rows() const { return rows_; }
+
+  // Wanted row w is what shown row s holds, every cell of it known.
+  bool same(int w, int s) const {
+    return shown_whole_[static_cast<std::size_t>(s)] &&
+           want_key_[static_cast<std::size_t>(w)] == shown_key_[static_cast<std::size_t>(s)];
+  }
+
+  // The wanted row w is shown k rows away in `direction`, and not already in place.
+  bool moved(int w, int direction, int k) const {
+    const int from = w + direction * k;
+    return from >= 0 && from < rows_ && same(w, from) && !same(w, w);
+  }
+
+  bool can_scroll(int top, int bottom, int direction) const {
+    const bool whole = top == 0 && bottom == codes_.window_rows - 1;
+    if (!whole && !codes_.scroll_region) return false;
+    if (direction > 0) return !codes_.scroll_forward.empty() || bool{codes_.scroll_forward_by};
+    return !codes_.scroll_reverse.empty() || bool{codes_.scroll_reverse_by};
+  }
+
   // The rows that come in take the background the new screen has there.
-  const auto background_at = [&](int new_row) {
-    const shown_cell& edge = want.form[at(new_row, last_column)];
-    return erasable(edge) ? edge.look.background : want.paint[at(new_row, 0)].background;
-  };
+  short background_at(int new_row) const {
+    const shown_cell& edge = want_.form[at(new_row, last_column)];
+    return erasable(edge) ? edge.look.background : want_.paint[at(new_row, 0)].background;
+  }
+
   // Rows right after moving top..bottom by k in `direction`, less those right before.
-  const auto gain_of = [&](int top, int bottom, int direction, int k, short background) {
-    const shown_cell fresh = can_erase(codes) ? blank_cell(background) : shown_cell{};
+  int gain_of(int top, int bottom, int direction, int k, short background) const {
+    const shown_cell fresh = can_erase(codes_) ? blank_cell(background) : shown_cell{};
     const std::uint64_t fresh_key = row_key([&](int) -> const shown_cell& { return fresh; });
     int gain = 0;
     for (int r = top; r <= bottom; ++r) {
       const int from = r + direction * k;
       const bool after = from >= top && from <= bottom
                              ? same(r, from)
-                             : fresh.known && want_key[static_cast<std::size_t>(r)] == fresh_key;
+                             : fresh.known && want_key_[static_cast<std::size_t>(r)] == fresh_key;
       gain += int{after} - int{same(r, r)};
     }
     return gain;
-  };
-  const auto can_scroll = [&](int top, int bottom, int direction) {
-    const bool whole = top == 0 && bottom == codes.window_rows - 1;
-    if (!whole && !codes.scroll_region) return false;
-    if (direction > 0) return !codes.scroll_forward.empty() || bool{codes.scroll_forward_by};
-    return !codes.scroll_reverse.empty() || bool{codes.scroll_reverse_by};
-  };
-  std::vector<shift> shifts;
-  // The scrolling area, and the whole window where that is more, by the best shift each way.
-  std::vector<std::pair<int, int>> regions{{0, std::min(scroll_rows, rows) - 1}};
-  if (last_row > regions[0].second) regions.emplace_back(0, last_row);
-  for (const auto& [top, bottom] : regions) {
-    for (const int direction : {1, -1}) {
+  }
+
+  // The shift of top..bottom in `direction` that leaves the most rows right, if any gains.
+  std::optional<shift> best_area_shift(int top, int bottom, int direction) const {
+    if (!can_scroll(top, bottom, direction)) return std::nullopt;
+    const short background = background_at(direction > 0 ? bottom : top);
+    int best_shift = 0, best_gain = 0;
+    for (int k = 1; k <= bottom - top; ++k) {
+      const int gain = gain_of(top, bottom, direction, k, background);
+      if (gain > best_gain) {
+        best_gain = gain;
+        best_shift = k;
+      }
+    }
+    if (best_shift == 0) return std::nullopt;
+    return shift{best_gain, top, bottom, direction * best_shift, background};
+  }
+
+  // Each block of rows that moved by k in `direction` (a list that lost or gained a line), as a
+  // region just around it, where moving it gains.
+  void add_block_shifts(int direction, int k, std::vector<shift>& shifts) const {
+    for (int r = 0; r < rows_;) {
+      if (!moved(r, direction, k)) {
+        ++r;
+        continue;
+      }
+      const int first = r;
+      while (r < rows_ && moved(r, direction, k)) ++r;
+      const int top = direction > 0 ? first : first - k;
+      const int bottom = direction > 0 ? r - 1 + k : r - 1;
       if (!can_scroll(top, bottom, direction)) continue;
       const short background = background_at(direction > 0 ? bottom : top);
-      int best_shift = 0, best_gain = 0;
-      for (int k = 1; k <= bottom - top; ++k) {
-        const int gain = gain_of(top, bottom, direction, k, background);
-        if (gain > best_gain) {
-          best_gain = gain;
-          best_shift = k;
-        }
-      }
-      if (best_shift > 0)
-        shifts.push_back({best_gain, top, bottom, direction * best_shift, background});
+      const int gain = gain_of(top, bottom, direction, k, background);
+      if (gain > 0) shifts.push_back({gain, top, bottom, direction * k, background});
     }
   }
-  const auto by_gain = [](const shift& a, const shift& b) { return a.gain > b.gain; };
+
+ private:
+  const wanted& want_;
+  const terminal_codes& codes_;
+  const int rows_;
+  std::array<std::uint64_t, screen_rows> want_key_{}, shown_key_{};
+  std::array<bool, screen_rows> shown_whole_{};
+};
+
+// Keeps the `count` shifts from `from` on that gain the most, the first found winning a tie.
+void keep_best(std::vector<shift>& shifts, std::size_t from, std::size_t count) {
+  std::stable_sort(shifts.begin() + static_cast<std::ptrdiff_t>(from), shifts.end(),
+                   [](const shift& a, const shift& b) { return a.gain > b.gain; });
+  if (shifts.size() > from + count) shifts.resize(from + count);
+}
+
+// The scrolls worth drawing out: the two of the scrolling area and the whole window, and the two
+// of the blocks of rows that moved, that leave the most rows right.
+std::vector<shift> scroll_candidates(const wanted& want, const terminal_frame& shown,
+                                     const terminal_codes& codes) {
+  const row_matches rows(want, shown, codes);
+  const int last_row = rows.rows() - 1;
+  std::vector<shift> shifts;
+  // The scrolling area, and the whole window where that is more, by the best shift each way.
+  std::vector<std::pair<int, int>> regions{{0, std::min(scroll_rows, rows.rows()) - 1}};
+  if (last_row > regions[0].second) regions.emplace_back(0, last_row);
+  for (const auto& [top, bottom] : regions)
+    for (const int direction : {1, -1})
+      if (const auto best = rows.best_area_shift(top, bottom, direction)) shifts.push_back(*best);
   // The best two of these stay whatever the blocks below gain: a block leaves out the rows a
   // whole scroll gets wrong, so it always seems to gain more, yet may cost more.
-  std::stable_sort(shifts.begin(), shifts.end(), by_gain);
-  if (shifts.size() > 2) shifts.resize(2);
+  keep_best(shifts, 0, 2);
   const std::size_t areas = shifts.size();
-  // A block of rows that moved (a list that lost or gained a line): a region just around it.
-  for (const int direction : {1, -1}) {
-    for (int k = 1; k < rows; ++k) {
-      for (int r = 0; r < rows;) {
-        const auto moved = [&](int w) {
-          const int from = w + direction * k;
-          return from >= 0 && from <= last_row && same(w, from) && !same(w, w);
-        };
-        if (!moved(r)) {
-          ++r;
-          continue;
-        }
-        const int first = r;
-        while (r < rows && moved(r)) ++r;
-        const int top = direction > 0 ? first : first - k;
-        const int bottom = direction > 0 ? r - 1 + k : r - 1;
-        if (!can_scroll(top, bottom, direction)) continue;
-        const short background = background_at(direction > 0 ? bottom : top);
-        const int gain = gain_of(top, bottom, direction, k, background);
-        if (gain > 0) shifts.push_back({gain, top, bottom, direction * k, background});
-      }
-    }
-  }
-  std::stable_sort(shifts.begin() + static_cast<std::ptrdiff_t>(areas), shifts.end(), by_gain);
-  if (shifts.size() > areas + 2) shifts.resize(areas + 2);
+  for (const int direction : {1, -1})
+    for (int k = 1; k < rows.rows(); ++k) rows.add_block_shifts(direction, k, shifts);
+  keep_best(shifts, areas, 2);
   return shifts;
 }
 

@@ -442,11 +442,9 @@ std::vector<quiz_file> quiz_files(bank_view& b, const std::string& index_bytes, 
   quiz::quiz_state s(con, rng, b.folder);
   try {
     quiz::build_file_table(s);
-    if (s.question_file_names[1].empty())
+    if (s.file_table.empty() || s.file_table.front().name.empty())
       b.error(index_name, 0, "the quiz shows DATA FILES NOT PRESENT: " + s.no_files_reason);
-    for (int f = 1; f <= s.question_file_count; ++f)
-      out.push_back({s.question_file_names[static_cast<std::size_t>(f)],
-                     s.question_file_titles[static_cast<std::size_t>(f)]});
+    for (const auto& e : s.file_table) out.push_back({e.name, e.title});
     return out;
   } catch (const console::program_error& e) {
     b.error(index_name, 0, split_message(index_name, e.what()).reason);
@@ -498,24 +496,23 @@ void check_menu_letters(bank_view& b, const std::string& index_bytes, int topics
   } catch (const console::program_error&) {
     return;  // reported by the file checks
   }
-  const int files = s.question_file_count;
+  const auto files = s.file_table.size();
   if (files == 0 || files >= quiz::max_files) return;
   // An entry whose title starts with no letter: it is drawn only when a letter falls back to
   // the whole bank.
-  s.question_file_titles[static_cast<std::size_t>(files + 1)] = "";
-  s.question_file_count = files + 1;
+  s.file_table.push_back({});
   std::set<std::string> titles_drawn;
   for (const char letter : quiz::menu_letters) {
     s.menu_choice = std::string(1, letter);
     quiz::start_quiz(s);
-    if (static_cast<int>(s.quiz_files.size()) == files + 1) {
+    if (s.quiz_files.size() == files + 1) {
       b.warning(index_name, 0,
                 "no topic title starts with the menu letter " + std::string(1, letter) +
                     "; its subject quiz draws from the whole bank");
       continue;
     }
     for (const int k : s.quiz_files)
-      titles_drawn.insert(s.question_file_titles[static_cast<std::size_t>(k)]);
+      titles_drawn.insert(s.file_table[static_cast<std::size_t>(k)].title);
   }
   for (int k = 1; k <= topics; ++k) {
     const auto rec = bank::record_at(index_bytes, static_cast<std::size_t>(k) + 1);

@@ -33,14 +33,9 @@ void check_records(const std::string& bytes, const bank::subject_index& index) {
 }
 
 void check_file_table(const quiz::quiz_state& s) {
-  check(s.question_file_count >= 0 && s.question_file_count <= quiz::max_files);
-  for (int k = 1; k <= quiz::max_files; ++k) {
-    const auto& name = s.question_file_names[static_cast<std::size_t>(k)];
-    const auto& title = s.question_file_titles[static_cast<std::size_t>(k)];
-    if (k > s.question_file_count) {
-      check(name.empty() && title.empty());
-      continue;
-    }
+  check(s.file_table.size() <= static_cast<std::size_t>(quiz::max_files));
+  for (const auto& [name, title, record] : s.file_table) {
+    check(record >= 2);
     check(title.size() <= bank::title_width && (title.empty() || title.back() != ' '));
     if (name.empty()) continue;  // a topic whose file count is no digit
     check(name.starts_with(s.bank_name + "Q") && name.find('/') == std::string::npos);

@@ -122,18 +122,20 @@ void start_program(quiz_state& s) {
 }
 
 void build_file_table(quiz_state& s) {
-  for (auto& n : s.question_file_names) n.clear();
-  for (auto& t : s.question_file_titles) t.clear();
-  int entry = 0;
+  s.file_table.clear();
+  std::vector<topic_entry> table;
+  // Every topic takes an entry even when its file count is no number: that entry keeps no name.
+  const auto add_entry = [&table](int record) {
+    if (table.size() >= static_cast<std::size_t>(max_files))
+      throw console::program_error("the subject index lists more than 250 question files");
+    table.push_back({{}, {}, record});
+  };
   // The quiz only reads the bank: a missing index reads as no topics and is not created.
   const auto index = bank::subject_index::load(s.bank_folder, s.bank_name);
   const number topics = number_value(index.read_record(1).number);
   s.no_files_reason = no_files_reason(index, s.bank_name, static_cast<int>(topics));
   for (int i = 1; i <= static_cast<int>(topics); ++i) {
-    ++entry;
-    if (entry > max_files)
-      throw console::program_error("the subject index lists more than 250 question files");
-    s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
+    add_entry(i + 1);
     const auto rec = index.read_record(static_cast<std::size_t>(i) + 1);
     const number v = number_value(rec.number);
     const std::string nt = number_text(v);
@@ -142,24 +144,20 @@ void build_file_table(quiz_state& s) {
     const std::string count_text = rec.count == "0" ? "10" : rec.count;
     const int count = static_cast<int>(number_value(count_text));
     const auto put = [&](const std::string& part) {
-      if (entry > max_files)
-        throw console::program_error("the subject index lists more than 250 question files");
-      s.question_file_names[static_cast<std::size_t>(entry)] =
-          bank::question_file_name(s.bank_name, topic_text, part);
-      s.question_file_titles[static_cast<std::size_t>(entry)] = title;
-      s.question_file_records[static_cast<std::size_t>(entry)] = i + 1;
+      table.back().name = bank::question_file_name(s.bank_name, topic_text, part);
+      table.back().title = title;
     };
     if (count == 1) {
       put("1");
     } else {
       for (int p = 1; p <= count; ++p) {
-        if (p > 1) ++entry;
+        if (p > 1) add_entry(i + 1);
         put(std::to_string(p));
       }
     }
   }
   s.con.print_text("", true);
-  s.question_file_count = entry;
+  s.file_table = std::move(table);
   s.con.print_text("", true);
 }
 
@@ -183,7 +181,7 @@ void end_program(quiz_state& s) {
 
 bool return_to_menu(quiz_state& s) {
   if (s.menu_colour == s.background_colour) s.menu_colour = 0;
-  if (s.question_file_names[1].empty()) {
+  if (s.file_table.empty() || s.file_table.front().name.empty()) {
     s.con.clear_screen();
     s.con.print_text(" DATA FILES NOT PRESENT", true);
     s.con.print_text("", true);
@@ -261,11 +259,18 @@ void check_picked_name(const quiz_state& s, std::size_t entry) {
   try {
     bank::check_file_name(s.question_file_name);
   } catch (const console::program_error&) {
+    // The reason counts the entries from 1.
     throw console::program_error("not a bank file name: \"" + s.question_file_name +
-                                 "\" (file-table entry " + std::to_string(entry) +
+                                 "\" (file-table entry " + std::to_string(entry + 1) +
                                  ", from index record " +
-                                 std::to_string(s.question_file_records[entry]) + ")");
+                                 std::to_string(s.file_table[entry].record) + ")");
   }
+}
+
+// The picked entry becomes the question's file.
+void take_entry(quiz_state& s, std::size_t entry) {
+  s.question_file_name = s.file_table[entry].name;
+  s.topic_title = s.file_table[entry].title;
 }
 
 }  // namespace
@@ -275,13 +280,14 @@ void choose_quiz_files(quiz_state& s) {
   // whole bank.
   s.quiz_files.clear();
   if (s.kind_of_quiz() == quiz_kind::subject) {
-    for (int k = 1; k <= s.question_file_count; ++k) {
-      if (title_starts_with(s.question_file_titles[static_cast<std::size_t>(k)], s.menu_choice[0]))
-        s.quiz_files.push_back(k);
+    for (std::size_t k = 0; k < s.file_table.size(); ++k) {
+      if (title_starts_with(s.file_table[k].title, s.menu_choice[0]))
+        s.quiz_files.push_back(static_cast<int>(k));
     }
   }
   if (s.quiz_files.empty()) {
-    for (int k = 1; k <= s.question_file_count; ++k) s.quiz_files.push_back(k);
+    for (std::size_t k = 0; k < s.file_table.size(); ++k)
+      s.quiz_files.push_back(static_cast<int>(k));
   }
 }
 
@@ -292,8 +298,7 @@ namespace {
 bool plan_review(quiz_state& s) {
   choose_quiz_files(s);
   std::vector<std::string> names;
-  for (const int k : s.quiz_files)
-    names.push_back(s.question_file_names[static_cast<std::size_t>(k)]);
+  for (const int k : s.quiz_files) names.push_back(s.file_table[static_cast<std::size_t>(k)].name);
   const int planned = s.chooser->plan(s.quiz_files, names);
   if (planned == 0) {
     s.con.print_text(s.chooser->nothing_left(), true);
@@ -306,10 +311,9 @@ bool plan_review(quiz_state& s) {
 // The chooser's next question; false when the plan has no question left that still loads.
 bool load_chosen_question(quiz_state& s) {
   while (const auto pick = s.chooser->next()) {
+    if (pick->entry < 0 || static_cast<std::size_t>(pick->entry) >= s.file_table.size()) continue;
     const auto k = static_cast<std::size_t>(pick->entry);
-    if (k < 1 || k > static_cast<std::size_t>(s.question_file_count)) continue;
-    s.question_file_name = s.question_file_names[k];
-    s.topic_title = s.question_file_titles[k];
+    take_entry(s, k);
     s.question_slot = pick->slot;
     check_picked_name(s, k);
     load_question_file(s, true);
@@ -379,8 +383,7 @@ bool next_question(quiz_state& s) {
     }
     const int pick = s.rng.draw(static_cast<number>(s.quiz_files.size()), 1);
     const auto k = static_cast<std::size_t>(s.quiz_files[static_cast<std::size_t>(pick - 1)]);
-    s.question_file_name = s.question_file_names[k];
-    s.topic_title = s.question_file_titles[k];
+    take_entry(s, k);
     s.question_slot = s.rng.draw(static_cast<number>(s.loaded_question_count), 1);
     check_picked_name(s, k);
     if (load_question_file(s)) break;

@@ -45,15 +45,15 @@ class observer {
 
 // A question the chooser wants asked: a file-table entry and a slot of its file.
 struct chosen_question {
-  int entry = 0;
-  int slot = 0;
+  int entry = 0;  // the entry's index in the file table, from 0
+  int slot = 0;   // 1 to 10
 };
 
 class question_chooser {
  public:
   virtual ~question_chooser() = default;
-  // Called when a quiz of the menu choice is about to start, with the file-table entries it
-  // draws from; returns how many questions the chooser has for it (0: nothing to ask).
+  // Called when a quiz of the menu choice is about to start, with the indices of the file-table
+  // entries it draws from; returns how many questions the chooser has for it (0: nothing to ask).
   virtual int plan(const std::vector<int>& entries, const std::vector<std::string>& names) = 0;
   // The next planned question, or nothing when the plan is used up.
   virtual std::optional<chosen_question> next() = 0;

@@ -26,10 +26,8 @@ std::optional<question> session::prepare_question(const std::string& file, int s
   ++s.question_number;
   s.question_file_name = file;
   s.topic_title.clear();
-  for (int k = 1; k <= s.question_file_count; ++k) {
-    if (s.question_file_names[static_cast<std::size_t>(k)] == file)
-      s.topic_title = s.question_file_titles[static_cast<std::size_t>(k)];
-  }
+  for (const auto& e : s.file_table)
+    if (e.name == file) s.topic_title = e.title;
   s.question_slot = slot;
   load_question_file(s, true);
   if (slot > s.loaded_question_count) return std::nullopt;

@@ -43,6 +43,13 @@ using question_slot_data = bank::question_record;
 
 constexpr int max_files = 250;
 
+// One entry of the file table: a question file a quiz may draw from.
+struct topic_entry {
+  std::string name;  // empty when its topic's file count is no number
+  std::string title;
+  int record = 0;  // the subject index record the entry came from
+};
+
 struct quiz_state {
   quiz_state(console::console_base& c, console::random_source& r, std::filesystem::path folder)
       : con(c), rng(r), bank_folder(std::move(folder)) {}
@@ -53,10 +60,7 @@ struct quiz_state {
 
   // Start-up and file table.
   std::string bank_name{bank::base_name};
-  std::array<std::string, max_files + 1> question_file_names;  // 1 to 250
-  std::array<std::string, max_files + 1> question_file_titles;
-  int question_file_count = 0;
-  std::array<int, max_files + 1> question_file_records{};  // the index record of each entry
+  std::vector<topic_entry> file_table;  // at most max_files entries
   // Why the file table has no first entry, for the line under " DATA FILES NOT PRESENT".
   std::string no_files_reason;
   // Where the sample bank is installed beside the program; empty when it is not.
@@ -68,7 +72,7 @@ struct quiz_state {
   question_mode_kind question_mode = question_mode_kind::null;
   int question_number = 0;
   int quiz_length = 0;
-  // File-table entries a quiz draws from; a file that loads no question leaves it.
+  // Indices of the file-table entries a quiz draws from; a file that loads no question leaves.
   std::vector<int> quiz_files;
   std::string question_file_name;
   std::string topic_title;

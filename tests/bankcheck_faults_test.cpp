@@ -165,8 +165,8 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
        [](const temp_bank& b) {
          quiz_test::quiz_run q(b.path());
          quiz::build_file_table(q.state);
-         for (const auto& n : q.state.question_file_names)
-           if (n == "TALVOQ1.2") return false;
+         for (const auto& e : q.state.file_table)
+           if (e.name == "TALVOQ1.2") return false;
          return true;
        }},
       {"a topic record the header does not count",
@@ -183,7 +183,7 @@ TEST(bankcheck_faults, each_report_is_what_the_programs_do) {
        [](const temp_bank& b) {
          quiz_test::quiz_run q(b.path());
          quiz::build_file_table(q.state);
-         return q.state.question_file_count == 7;
+         return q.state.file_table.size() == 7;
        }},
       {"an empty filler in a template's false list",
        [](const temp_bank& b) {

@@ -360,8 +360,7 @@ void quiz_events(const fs::path& folder, const bank_model& written, std::vector<
     return;
   }
   std::set<std::string> in_table;
-  for (int f = 1; f <= table.state.question_file_count; ++f)
-    in_table.insert(table.state.question_file_names[static_cast<std::size_t>(f)]);
+  for (const auto& e : table.state.file_table) in_table.insert(e.name);
   for (const auto& [file_name, model] : written.files) {
     // A lambda cannot capture a structured binding before C++20's clang support.
     const std::string& name = file_name;

@@ -51,10 +51,7 @@ std::vector<bank_file> files_of(const fs::path& folder) {
   s.bank_name = "TALVO";
   quiz::build_file_table(s);
   std::vector<bank_file> out;
-  for (int k = 1; k <= s.question_file_count; ++k) {
-    const auto at = static_cast<std::size_t>(k);
-    out.push_back({s.question_file_names[at], s.question_file_titles[at]});
-  }
+  for (const auto& e : s.file_table) out.push_back({e.name, e.title});
   return out;
 }
 
@@ -370,7 +367,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     int topic_questions = 0;
     std::set<std::string> kinds;
     for (const int k : q.state.quiz_files) {
-      const auto& f = files[static_cast<std::size_t>(k - 1)];
+      const auto& f = files[static_cast<std::size_t>(k)];
       EXPECT_EQ(f.title.front(), letter) << f.name << " " << f.title;
       const int n = question_count(shipped_bank(), f);
       topic_questions += n;

@@ -10,8 +10,8 @@ namespace {
 struct table_case {
   const char* name;
   std::vector<topic> topics;
-  std::vector<std::pair<int, std::string>> entries;  // entry number, file name
-  int count;
+  std::vector<std::pair<std::size_t, std::string>> entries;  // index, name ("" past the end)
+  std::size_t count;
 };
 
 }  // namespace
@@ -20,18 +20,18 @@ TEST(quiz_file_table, follows_the_index_topic_by_topic) {
   const std::vector<table_case> cases = {
       {"ten files for count 0",
        {{"Lipids", "12", "0"}},
-       {{1, "TALVOQ12.1"}, {9, "TALVOQ12.9"}, {10, "TALVOQ12.10"}},
+       {{0, "TALVOQ12.1"}, {8, "TALVOQ12.9"}, {9, "TALVOQ12.10"}},
        10},
-      {"one file for count 1", {{"Lipids", "12", "1"}}, {{1, "TALVOQ12.1"}, {2, ""}}, 1},
+      {"one file for count 1", {{"Lipids", "12", "1"}}, {{0, "TALVOQ12.1"}, {1, ""}}, 1},
       {"3, 1 and 2 files",
        {{"A", "1", "3"}, {"B", "2", "1"}, {"C", "3", "2"}},
-       {{3, "TALVOQ1.3"}, {4, "TALVOQ2.1"}, {5, "TALVOQ3.1"}, {6, "TALVOQ3.2"}},
+       {{2, "TALVOQ1.3"}, {3, "TALVOQ2.1"}, {4, "TALVOQ3.1"}, {5, "TALVOQ3.2"}},
        6},
       {"a non-digit count keeps an empty entry",
        {{"A", "1", "x"}, {"B", "2", "1"}},
-       {{1, ""}, {2, "TALVOQ2.1"}},
+       {{0, ""}, {1, "TALVOQ2.1"}},
        2},
-      {"topic 100 and above", {{"A", "123", "1"}}, {{1, "TALVOQ123.1"}}, 1},
+      {"topic 100 and above", {{"A", "123", "1"}}, {{0, "TALVOQ123.1"}}, 1},
   };
   for (const auto& c : cases) {
     temp_bank bank;
@@ -39,9 +39,10 @@ TEST(quiz_file_table, follows_the_index_topic_by_topic) {
     quiz_run q(bank.path());
     q.state.bank_name = "TALVO";
     quiz::build_file_table(q.state);
-    EXPECT_EQ(q.state.question_file_count, c.count) << c.name;
+    const auto& table = q.state.file_table;
+    EXPECT_EQ(table.size(), c.count) << c.name;
     for (const auto& [k, name] : c.entries)
-      EXPECT_EQ(q.state.question_file_names[static_cast<std::size_t>(k)], name) << c.name;
+      EXPECT_EQ(k < table.size() ? table[k].name : "", name) << c.name;
   }
 }
 
@@ -51,9 +52,10 @@ TEST(quiz_file_table, titles_lose_trailing_blanks_and_blank_titles_are_empty) {
   quiz_run q(bank.path());
   q.state.bank_name = "TALVO";
   quiz::build_file_table(q.state);
-  EXPECT_EQ(q.state.question_file_titles[1], "Amino Acids");
-  EXPECT_EQ(q.state.question_file_titles[2], "Amino Acids");
-  EXPECT_EQ(q.state.question_file_titles[3], "");
+  ASSERT_EQ(q.state.file_table.size(), 3u);
+  EXPECT_EQ(q.state.file_table[0].title, "Amino Acids");
+  EXPECT_EQ(q.state.file_table[1].title, "Amino Acids");
+  EXPECT_EQ(q.state.file_table[2].title, "");
 }
 
 TEST(quiz_file_table, more_than_250_files_is_an_error) {
@@ -188,8 +190,8 @@ TEST(quiz_loading, lower_case_file_names_are_found) {
   quiz_run q(bank.path());
   q.state.bank_name = "TALVO";
   quiz::build_file_table(q.state);
-  ASSERT_EQ(q.state.question_file_count, 1);
-  q.state.question_file_name = q.state.question_file_names[1];
+  ASSERT_EQ(q.state.file_table.size(), 1u);
+  q.state.question_file_name = q.state.file_table[0].name;
   q.rng = console::scripted_random{0.0f};
   EXPECT_TRUE(quiz::load_question_file(q.state));
   EXPECT_EQ(q.state.question_set[1].slot_text, "A");

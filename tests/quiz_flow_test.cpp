@@ -202,7 +202,7 @@ TEST(quiz_flow, empty_files_leave_the_quiz_and_the_rest_are_asked) {
   q.rng.set_fallback(0.0f);
   q.con.type("R");
   EXPECT_THROW(q.run(), console::script_exhausted);
-  EXPECT_EQ(q.state.quiz_files, std::vector<int>{3});
+  EXPECT_EQ(q.state.quiz_files, std::vector<int>{2});
   EXPECT_EQ(q.state.questions_done, 99);
   EXPECT_EQ(row_of(q, ">NO QUESTIONS"), 0);
 }
@@ -297,7 +297,7 @@ TEST(quiz_flow, subject_letter_picks_its_topics_or_the_whole_bank) {
       "TALVO.LST",
       index_bytes({{"  amino acids", "1", "2"}, {"Enzymes", "2", "1"}, {"Acids II", "3", "1"}}));
   const std::vector<letter_case> cases = {
-      {"A", {1, 2, 4}}, {"a", {1, 2, 4}}, {"E", {3}}, {"N", {1, 2, 3, 4}}, {"4", {1, 2, 3, 4}}};
+      {"A", {0, 1, 3}}, {"a", {0, 1, 3}}, {"E", {2}}, {"N", {0, 1, 2, 3}}, {"4", {0, 1, 2, 3}}};
   for (const auto& c : cases) {
     quiz_run q(bank.path());
     q.state.bank_name = "TALVO";

@@ -97,9 +97,9 @@ asked ask(const fs::path& folder, const std::string& name, const std::string& ti
     a.failure = std::string("the quiz ends in its error exit: ") + e.what();
   }
   a.screen = con.text_dump();
-  a.passage_lines = s.passage_line_count;
-  for (int r = 1; r <= std::min(s.passage_line_count, 20); ++r) {
-    const std::string& line = s.passage_lines[static_cast<std::size_t>(r)];
+  const auto& shown = a.result.passage.lines;
+  a.passage_lines = static_cast<int>(shown.size());
+  for (const std::string& line : shown) {
     a.line_at_edge |= line.size() >= 78 && line[77] != ' ';
     for (const char ch : line) a.shown_bytes += ch != ' ';
   }

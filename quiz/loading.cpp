@@ -144,8 +144,9 @@ outcome dispatch_question(quiz_state& s) {
   const std::string& type = s.slot().slot_type;
   if (type.starts_with("T/F")) return ask_true_false(s);
   if (type == "MATCHING" || type == "HANGMAN") return outcome::shown();
-  if (type == "LIST") return ask_list_question(s);
-  if (type == "PAGE") return ask_typed_question(s, false);
+  typed_question typed;  // the passage and blank of a page or list question, gone with it
+  if (type == "LIST") return ask_list_question(s, typed);
+  if (type == "PAGE") return ask_typed_question(s, typed);
   // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
   if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) return reject_unknown_type(s);
   return ask_choice_question(s);

@@ -6,5 +6,6 @@
 #include "quiz/questions/key_wait.hpp"
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
+#include "quiz/questions/typed.hpp"
 #include "quiz/session.hpp"
 #include "quiz/text.hpp"

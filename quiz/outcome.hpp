@@ -1,6 +1,7 @@
 #pragma once
 // What a key wait and a question hand back to the quiz loop: control returns, it never jumps.
 #include <string>
+#include <vector>
 
 #include "console/text.hpp"
 
@@ -40,6 +41,13 @@ enum class refusal {
   damaged_record,      // a record that could not be answered; `damage` says why
 };
 
+// What a typed question left on the screen once its passage was laid out, for those who check a
+// bank by asking its questions.
+struct shown_passage {
+  std::vector<std::string> lines;  // 78 bytes each, the blank's underscores in one of them
+  std::string answer;              // the bytes cut out for the blank; empty when none was
+};
+
 struct outcome {
   outcome_kind kind = outcome_kind::not_asked;
   console::number points = 0;  // earned by this question
@@ -50,6 +58,7 @@ struct outcome {
   global_action action = global_action::none;  // for left
   refusal why = refusal::none;                 // for not_asked
   std::string damage;                          // for damaged_record
+  shown_passage passage;                       // of a typed question, once laid out
 
   bool counted() const {
     return kind == outcome_kind::answered || kind == outcome_kind::no_points ||

@@ -102,17 +102,6 @@ struct quiz_state {
   std::array<std::string, 19> wrong_remarks;  // 1 to 18
   std::string true_filler;
 
-  // Typed questions.
-  std::array<std::string, 21> passage_lines;  // 1 to 20
-  int passage_line_count = 0;
-  int indent_style = 0;
-  int blank_line = 0;
-  int blank_column = 0;
-  std::string answer_text;
-  std::string blank_text;
-  int chances_left = 0;
-  int message_row = 0;
-
   // Why the error exit was taken, for its reason line.
   std::string error_reason;
 

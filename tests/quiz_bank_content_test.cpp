@@ -133,7 +133,7 @@ outcome ask(const fs::path& folder, const bank_file& file, int slot, std::uint32
   o.done_gain = s.questions_done - done;
   o.keys_left = con.keys_left();
   o.slot = s.slot();
-  o.answer_text = s.answer_text;
+  o.answer_text = o.result.passage.answer;
   o.screen = con.text_dump();
   o.drew_on_row_25 = con.drew_on_row_25();
   return o;

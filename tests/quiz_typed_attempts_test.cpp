@@ -30,7 +30,7 @@ std::string line_2(const std::string& blank) {
 }
 
 // The draws of one wrong attempt's hint on a short answer: one letter, at position p.
-void one_letter_at(typed_question& q, int p, int length = 10) {
+void one_letter_at(typed_run& q, int p, int length = 10) {
   q.draws({0.0f, 0.0f, pick(p, length)});
 }
 
@@ -121,8 +121,8 @@ TEST(quiz_typed_attempts, wrong_length_redraws_plays_tones_and_gives_a_letter) {
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.blank_text, "act_v_____");
-  EXPECT_EQ(q.s.chances_left, 4);
+  EXPECT_EQ(q.typed.blank_text, "act_v_____");
+  EXPECT_EQ(q.typed.chances_left, 4);
   const std::vector<tone> tones = {{350, 3}, {22000, 1}, {350, 3}, {22000, 1},
                                    {350, 3}, {22000, 1}, {1124, 3}};
   EXPECT_EQ(q.con.tones(), tones);
@@ -192,7 +192,7 @@ TEST(quiz_typed_attempts, hint_lines) {
     q.con.line(c.attempt);
     EXPECT_FALSE(q.run()) << c.name;
     EXPECT_EQ(q.con.row_text(12), c.message) << c.name;
-    EXPECT_EQ(q.s.blank_text, c.blank_text) << c.name;
+    EXPECT_EQ(q.typed.blank_text, c.blank_text) << c.name;
     EXPECT_EQ(q.rng.left(), 0u) << c.name;
     // The next attempt shows the blank with what is uncovered so far.
     EXPECT_NE(q.con.row_text(6).find(" " + c.blank_text + " "), std::string::npos) << c.name;
@@ -253,7 +253,7 @@ TEST(quiz_typed_attempts, only_the_exact_give_up_gives_up) {
     q.con.key("\r");
     q.con.line(attempt);
     EXPECT_FALSE(q.run()) << attempt;
-    EXPECT_EQ(q.s.chances_left, 4) << attempt;
+    EXPECT_EQ(q.typed.chances_left, 4) << attempt;
     EXPECT_EQ(q.s.questions_done, 0) << attempt;
   }
 }
@@ -295,7 +295,7 @@ TEST(quiz_typed_attempts, points_by_attempt) {
     EXPECT_EQ(q.s.score_total, c.points) << attempts << " " << c.last;
     if (!ends) {
       EXPECT_FALSE(next);
-      EXPECT_EQ(q.s.chances_left, 4);
+      EXPECT_EQ(q.typed.chances_left, 4);
       EXPECT_EQ(q.s.questions_done, 0);
     } else {
       EXPECT_TRUE(closed_typed(next)) << attempts << " " << c.last;
@@ -362,8 +362,8 @@ TEST(quiz_typed_attempts, last_chance_anagram) {
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.chances_left, 1);
-  EXPECT_EQ(q.s.blank_text, "acti______");
+  EXPECT_EQ(q.typed.chances_left, 1);
+  EXPECT_EQ(q.typed.blank_text, "acti______");
   EXPECT_EQ(q.rng.left(), 0u);
   expect_colours(q, 1, 62, 80, 9, 0);
   expect_colours(q, 6, 38, 47, 9, 7);
@@ -373,9 +373,9 @@ TEST(quiz_typed_attempts, last_chance_anagram) {
 }
 
 TEST(quiz_typed_attempts, anagram_of_a_long_answer_starts_on_the_next_row) {
-  typed_question q("PAGE", "Aldolase",
-                   {"Aldolase gives glyceraldehyde-3-phosphate and DHAP", "It splits a hexose", "",
-                    "", "", " "});
+  typed_run q("PAGE", "Aldolase",
+              {"Aldolase gives glyceraldehyde-3-phosphate and DHAP", "It splits a hexose", "", "",
+               "", " "});
   q.draws({0.0f, 0.0f, pick(1, 5), pick(26, 50), 0.0f, 0.7f});
   q.con.key("\r");
   for (int i = 1; i <= 4; ++i) {
@@ -384,7 +384,7 @@ TEST(quiz_typed_attempts, anagram_of_a_long_answer_starts_on_the_next_row) {
   }
   for (int p = 1; p <= 26; ++p) q.rng.add(pick(p, 26));
   EXPECT_FALSE(q.run());
-  EXPECT_EQ(q.s.answer_text, "glyceraldehyde-3-phosphate");
+  EXPECT_EQ(q.typed.answer_text, "glyceraldehyde-3-phosphate");
   EXPECT_EQ(q.con.row_text(12), " YOUR LAST CHANCE PARTIAL ANAGRAM is:");
   EXPECT_EQ(q.con.row_text(13), "g l y c e r a l d e h y d e - 3 - p h o s p h a t e");
   EXPECT_EQ(q.rng.left(), 0u);
@@ -393,7 +393,7 @@ TEST(quiz_typed_attempts, anagram_of_a_long_answer_starts_on_the_next_row) {
 TEST(quiz_typed_attempts, message_rows_under_the_note_are_cleared_without_scrolling) {
   // 17 lines at width 54: 16 are shown, the note under the frame stays on row 22 and the
   // messages start on row 23.
-  typed_question q(
+  typed_run q(
       "PAGE", "Protein structure",
       {"Proteins are chains of amino acids joined by peptide bonds between the carboxyl group "
        "of one residue and the amino group of the next",
@@ -439,7 +439,7 @@ TEST(quiz_typed_attempts, message_rows_under_the_note_are_cleared_without_scroll
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.message_row, 23);
+  EXPECT_EQ(q.typed.message_row, 23);
   // Rows 23 and 24 were cleared in the text colour, all but the last cell, whose blank would
   // scroll the whole screen away from the blank's position.
   expect_colours(q, 22, 1, 57, 9, 0);
@@ -495,7 +495,7 @@ TEST(quiz_typed_attempts, an_attempt_that_scrolled_the_screen_is_undone) {
   std::string items;
   for (int i = 1; i <= 15; ++i) items += "enzyme " + std::to_string(i) + "/";
   const std::string last = std::string(64, 'n') + " carboxylase";
-  typed_question q("LIST", "Enzymes", {items + last, "", "", "", "", ""});
+  typed_run q("LIST", "Enzymes", {items + last, "", "", "", "", ""});
   for (int i = 0; i < 16; ++i) q.draws({pick(1, 16), pick(2, 16)});  // the stored order
   q.draws({0.0f, 0.0f});                                             // shown, indent style 0
   q.draws({0.0f, pick(16, 16), pick(50, 50), 0.0f, 0.7f});           // "carboxylase" on row 20
@@ -517,7 +517,7 @@ TEST(quiz_typed_attempts, an_attempt_that_scrolled_the_screen_is_undone) {
   screen.push_back("   Giving you one letter:    c");
   screen.resize(25, "");
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.answer_text, "carboxylase");
+  EXPECT_EQ(q.typed.answer_text, "carboxylase");
   // No row scrolled in from below in the echo's green: the message rows were cleared in the
   // text colour, and the last cell keeps the black of the cleared screen.
   expect_colours(q, 24, 1, 79, 9, 0);

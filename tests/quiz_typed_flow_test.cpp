@@ -47,22 +47,27 @@ struct typed_quiz : bank_folder, quiz_run {
     draws({0.125f, 0.375f, 0.625f, 0.875f, 0.125f, 0.375f, 0.625f, 0.875f, form});
     if (form < 0.3f) draws({0.75f, 0.35f, 0.0f, 0.125f, 0.23f, 0.0f, 0.7f});
   }
+  // The page question answered at once, then the list shown and asked: the keys and draws up to
+  // the list's first attempt.
+  void to_the_list_attempt() {
+    draws({0.0f, 0.0f});  // menu colour, separator colour
+    pick_question(1);
+    page_draws(true);
+    pick_question(2);
+    list_draws(0.1f);
+    con.type("A");
+    con.key("\r");
+    con.line("activation");
+    con.key("x");
+    con.key("\r");
+  }
 };
 
 }  // namespace
 
 TEST(quiz_typed_flow, page_answered_and_list_given_up) {
   typed_quiz q;
-  q.draws({0.0f, 0.0f});  // menu colour, separator colour
-  q.pick_question(1);
-  q.page_draws(true);
-  q.pick_question(2);
-  q.list_draws(0.1f);
-  q.con.type("A");
-  q.con.key("\r");
-  q.con.line("activation");
-  q.con.key("x");
-  q.con.key("\r");
+  q.to_the_list_attempt();
   q.con.line("give up");
   q.con.key("x");
   q.con.key("\x1b");  // the menu: the summary
@@ -74,24 +79,28 @@ TEST(quiz_typed_flow, page_answered_and_list_given_up) {
   EXPECT_EQ(q.state.questions_done, 2);
   EXPECT_EQ(q.state.score_total, 10);
   EXPECT_EQ(q.state.score_maximum, 20);
-  EXPECT_EQ(q.state.answer_text, "aldohexose");
   const auto rows = q.rows();
   EXPECT_EQ(rows[21], ">YOU REVIEWED 2 QUESTIONS");
   EXPECT_EQ(rows[22], "       SCORE:  50 %");
+
+  // The list's blank was "aldohexose": at its closing pause the answer stands in the blank, in
+  // the answer's own colours.
+  typed_quiz paused;
+  paused.to_the_list_attempt();
+  paused.con.line("give up");
+  EXPECT_THROW(paused.run(), console::script_exhausted);
+  const std::string answer = "aldohexose";
+  const std::string blank_row = "▓    glucose: " + answer;
+  EXPECT_EQ(paused.rows()[4].substr(0, blank_row.size()), blank_row);
+  for (int column = 15; column < 15 + static_cast<int>(answer.size()); ++column) {
+    EXPECT_EQ(paused.con.screen().at(5, column).foreground, 7) << column;
+    EXPECT_EQ(paused.con.screen().at(5, column).background, 9) << column;
+  }
 }
 
 TEST(quiz_typed_flow, list_screen_after_a_page_question) {
   typed_quiz q;
-  q.draws({0.0f, 0.0f});
-  q.pick_question(1);
-  q.page_draws(true);
-  q.pick_question(2);
-  q.list_draws(0.1f);
-  q.con.type("A");
-  q.con.key("\r");
-  q.con.line("activation");
-  q.con.key("x");
-  q.con.key("\r");
+  q.to_the_list_attempt();
   // The script ends at the list's first attempt.
   EXPECT_THROW(q.run(), console::script_exhausted);
   std::string shades;

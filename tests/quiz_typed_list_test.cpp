@@ -16,15 +16,8 @@ const std::string shades = [] {
 }();
 
 // n swaps that each exchange items 1 and 2.
-void swap_first_two(typed_question& q, int n) {
+void swap_first_two(typed_run& q, int n) {
   for (int i = 0; i < n; ++i) q.draws({pick(1, n), pick(2, n)});
-}
-
-std::vector<std::string> held_items(const typed_question& q) {
-  std::vector<std::string> items;
-  for (int i = 1; i <= q.s.passage_line_count; ++i)
-    items.push_back(q.s.passage_lines[static_cast<std::size_t>(i)]);
-  return items;
 }
 
 }  // namespace
@@ -51,7 +44,7 @@ TEST(quiz_typed_list, items_collected_from_the_fields) {
       {{"NAD / NADH", "", "FAD/FADH2", "", "", ""}, {"NAD ", " NADH", "FAD", "FADH2"}},
   };
   for (const auto& c : cases) {
-    typed_question q("LIST", "Pieces", c.fields);
+    typed_run q("LIST", "Pieces", c.fields);
     const int n = static_cast<int>(c.items.size());
     if (n >= 3) {
       swap_first_two(q, n);
@@ -59,7 +52,7 @@ TEST(quiz_typed_list, items_collected_from_the_fields) {
     }
     const auto next = q.run();
     std::vector<std::string> expected = c.items;
-    std::vector<std::string> got = held_items(q);
+    std::vector<std::string> got = q.typed.passage_lines;
     if (n < 3) {
       EXPECT_EQ(kind_of(next), outcome_kind::not_asked) << c.fields[0];
       continue;
@@ -79,7 +72,7 @@ TEST(quiz_typed_list, too_few_items_are_rejected_uncounted) {
       {" ", "a", "", "", "b", ""},
   };
   for (const auto& fields : cases) {
-    typed_question q("LIST", "Too short", fields);
+    typed_run q("LIST", "Too short", fields);
     EXPECT_EQ(kind_of(q.run()), outcome_kind::not_asked) << fields[0];
     quiz::end_uncounted(q.s);
     EXPECT_EQ(q.rng.used(), 0u);
@@ -135,12 +128,12 @@ TEST(quiz_typed_list, more_than_18_items_keep_the_first_18) {
       {{numbered(1, 10), numbered(11, 18), "", "", "", ""}, false},
   };
   for (const auto& c : cases) {
-    typed_question q("LIST", "Many", c.fields);
+    typed_run q("LIST", "Many", c.fields);
     swap_first_two(q, 18);
     q.draws({0.0f, 0.0f});
     EXPECT_FALSE(q.run());
-    EXPECT_EQ(q.s.passage_line_count, 18);
-    std::vector<std::string> got = held_items(q);
+    EXPECT_EQ(q.typed.passage_lines.size(), 18u);
+    std::vector<std::string> got = q.typed.passage_lines;
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, first_18);
     EXPECT_EQ(q.con.row_text(1), c.message ? ">THERE ARE MORE THAN 18 LIST ITEMS- TAKING THE 1st 18"
@@ -170,15 +163,13 @@ TEST(quiz_typed_list, shuffle_and_the_choice_of_form) {
       {"short items, form draw below 0.3", {{2, 1}, {3, 2}, {2, 3}}, 0.29f, true, {b, a, c}},
   };
   for (const auto& k : cases) {
-    typed_question q("LIST", "Three", fields);
+    typed_run q("LIST", "Three", fields);
     for (const auto& [x, y] : k.swaps) q.draws({pick(x, 3), pick(y, 3)});
     q.rng.add(k.form_draw);
     if (k.shown) q.rng.add(0.0f);  // indent style 0
     const auto next = q.run();
     EXPECT_EQ(q.rng.left(), 0u) << k.name;
-    std::vector<std::string> order;
-    for (std::size_t i = 1; i <= 3; ++i) order.push_back(q.s.passage_lines[i]);
-    EXPECT_EQ(order, k.order) << k.name;
+    EXPECT_EQ(q.typed.passage_lines, k.order) << k.name;
     if (k.shown) {
       EXPECT_FALSE(next) << k.name;
       EXPECT_EQ(q.con.row_text(1), "PRESS <ENTER> to Fill in Blank") << k.name;
@@ -195,9 +186,9 @@ TEST(quiz_typed_list, shuffle_and_the_choice_of_form) {
 }
 
 TEST(quiz_typed_list, stepped_indent_screen) {
-  typed_question q("LIST", "Sugars",
-                   {"glucose: an aldohexose", "fructose: a ketohexose/ribose: an aldopentose",
-                    "sucrose: glucose and fructose", "", "", ""});
+  typed_run q("LIST", "Sugars",
+              {"glucose: an aldohexose", "fructose: a ketohexose/ribose: an aldopentose",
+               "sucrose: glucose and fructose", "", "", ""});
   // Four swaps that end in the stored order; indent style 3 with a lead of 4.
   for (const auto& [x, y] : {std::pair{1, 2}, {3, 4}, {1, 2}, {3, 4}})
     q.draws({pick(x, 4), pick(y, 4)});
@@ -233,9 +224,9 @@ TEST(quiz_typed_list, stepped_indent_screen) {
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.indent_style, 3);
-  EXPECT_EQ(q.s.answer_text, "glucose");
-  EXPECT_EQ(q.s.message_row, 11);
+  EXPECT_EQ(q.typed.indent_style, 3);
+  EXPECT_EQ(q.typed.answer_text, "glucose");
+  EXPECT_EQ(q.typed.message_row, 11);
   expect_colours(q, 8, 18, 24, 24, 2);
 }
 
@@ -271,7 +262,7 @@ TEST(quiz_typed_list, indent_styles) {
         "▓            first item of the list                                            ▓"}},
   };
   for (const auto& c : cases) {
-    typed_question q("LIST", "Indents", fields);
+    typed_run q("LIST", "Indents", fields);
     for (int i = 0; i < 3; ++i) q.draws({pick(1, 3), pick(3, 3)});
     q.draws({0.5f, c.style_draw});
     if (c.lead_draw >= 0) q.rng.add(c.lead_draw);
@@ -333,10 +324,10 @@ TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
        {note, " CORRECT!  glycine  SCORE 10 out of 10", " Press a key to continue", ""}},
   };
   for (const auto& c : cases) {
-    typed_question q("LIST", "Amino acids",
-                     {"glycine/alanine/valine/leucine/isoleucine/proline",
-                      "phenylalanine/tryptophan/methionine", "serine/threonine/cysteine",
-                      "tyrosine/asparagine/glutamine", "aspartate/glutamate", "lysine"});
+    typed_run q("LIST", "Amino acids",
+                {"glycine/alanine/valine/leucine/isoleucine/proline",
+                 "phenylalanine/tryptophan/methionine", "serine/threonine/cysteine",
+                 "tyrosine/asparagine/glutamine", "aspartate/glutamate", "lysine"});
     swap_first_two(q, 18);  // an even number of swaps of the first two: the stored order
     q.draws({0.0f, 0.0f});  // shown, indent style 0
     q.draws({0.0f, 0.0f, 0.0f, 0.0f, 0.7f});  // text colour 9; the blank: "glycine" on line 1
@@ -350,8 +341,8 @@ TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
     expected[4] = centred(c.blank);
     for (const auto& row : c.under_frame) expected.push_back(row);
     expect_rows(q.con, expected);
-    EXPECT_EQ(q.s.passage_line_count, 16);
-    EXPECT_EQ(q.s.message_row, 23);
+    EXPECT_EQ(q.typed.passage_lines.size(), 16u);
+    EXPECT_EQ(q.typed.message_row, 23);
   }
 }
 
@@ -360,7 +351,7 @@ TEST(quiz_typed_list, a_list_longer_than_16_lines_shows_the_first_16) {
 // blank.
 TEST(quiz_typed_list, a_long_anagram_under_a_cut_list_moves_up_instead_of_scrolling) {
   const std::string word = "aminoacyl-tRNA-synthetase-of-the-cytosol-and-the-inner-mitochondrion";
-  typed_question q(
+  typed_run q(
       "LIST", "Long names",
       {word + "/b1/b2/b3", "c1/c2/c3/c4", "d1/d2/d3/d4", "e1/e2/e3/e4", "f1/f2/f3", "g1/g2/g3"});
   swap_first_two(q, 18);
@@ -375,7 +366,7 @@ TEST(quiz_typed_list, a_long_anagram_under_a_cut_list_moves_up_instead_of_scroll
   q.con.key("\r");
   for (int i = 0; i < 4; ++i) q.con.line("x");
   EXPECT_FALSE(q.run());  // at the last attempt
-  ASSERT_EQ(q.s.answer_text, word);
+  ASSERT_EQ(q.typed.answer_text, word);
   std::string scrambled;
   for (int i = 0; i < size; ++i) scrambled += i % 2 == 0 ? "a " : "m ";
   const std::string intro = " YOUR LAST CHANCE PARTIAL ANAGRAM is:   ";
@@ -405,5 +396,5 @@ TEST(quiz_typed_list, a_long_anagram_under_a_cut_list_moves_up_instead_of_scroll
   }
   screen.push_back("");
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.message_row, 22);
+  EXPECT_EQ(q.typed.message_row, 22);
 }

@@ -56,10 +56,10 @@ TEST(quiz_typed_page, screen_at_the_first_attempt) {
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.passage_line_count, 5) << "a last field of one blank gives no line";
-  EXPECT_EQ(q.s.answer_text, "activation");
+  EXPECT_EQ(q.typed.passage_lines.size(), 5u) << "a last field of one blank gives no line";
+  EXPECT_EQ(q.typed.answer_text, "activation");
   EXPECT_EQ(q.s.text_colour, 9);
-  EXPECT_EQ(q.s.message_row, 12);
+  EXPECT_EQ(q.typed.message_row, 12);
   // The header keeps the colours in force; the counter is in the text colour.
   expect_colours(q, 1, 1, 53, 7, 0);
   expect_colours(q, 1, 62, 76, 9, 0);
@@ -240,13 +240,13 @@ TEST(quiz_typed_page, long_fields_are_cut_and_re_broken_at_blanks) {
        }},
   };
   for (const auto& c : cases) {
-    typed_question q("PAGE", "Passage", c.fields);
+    typed_run q("PAGE", "Passage", c.fields);
     // Blank on line 1 from its first column; the first attempt waits.
     q.draws({0.0f, c.width_draw, 0.0f, 0.0f, 0.0f, 0.7f});
     q.con.key("\r");
     EXPECT_FALSE(q.run()) << c.name;
     const int n = static_cast<int>(c.rows.size());
-    EXPECT_EQ(q.s.passage_line_count, n) << c.name;
+    EXPECT_EQ(q.typed.passage_lines.size(), c.rows.size()) << c.name;
     const auto rows = with_blank(q, c.rows);
     for (int r = 1; r <= n; ++r)
       EXPECT_EQ(q.con.row_text(r + 4), rows[static_cast<std::size_t>(r - 1)])
@@ -270,7 +270,7 @@ TEST(quiz_typed_page, fields_over_1400_bytes_are_emptied_at_random) {
   for (const auto& c : cases) {
     std::array<std::string, 6> fields;
     for (std::size_t k = 0; k < 6; ++k) fields[k] = std::string(c.lengths[k], 'a');
-    typed_question q("PAGE", "Long", fields);
+    typed_run q("PAGE", "Long", fields);
     q.rng.add(0.0f);
     for (const float r : c.drop_draws) q.rng.add(r);
     q.rng.add(0.0f);           // width 78
@@ -289,7 +289,7 @@ TEST(quiz_typed_page, fields_over_1400_bytes_are_emptied_at_random) {
 }
 
 TEST(quiz_typed_page, passage_over_16_lines_keeps_the_first_16_and_says_so) {
-  typed_question q(
+  typed_run q(
       "PAGE", "Protein structure",
       {"Proteins are chains of amino acids joined by peptide bonds between the carboxyl group "
        "of one residue and the amino group of the next",
@@ -333,8 +333,8 @@ TEST(quiz_typed_page, passage_over_16_lines_keeps_the_first_16_and_says_so) {
       "",
   };
   expect_rows(q.con, screen);
-  EXPECT_EQ(q.s.passage_line_count, 16);
-  EXPECT_EQ(q.s.message_row, 23);
+  EXPECT_EQ(q.typed.passage_lines.size(), 16u);
+  EXPECT_EQ(q.typed.message_row, 23);
   expect_colours(q, 22, 1, 57, 9, 0);
 }
 
@@ -405,20 +405,20 @@ TEST(quiz_typed_page, blank_for_given_draws) {
        10},
   };
   for (const auto& c : cases) {
-    typed_question q("PAGE", "Carriers", c.fields);
+    typed_run q("PAGE", "Carriers", c.fields);
     q.draws({0.0f, 0.0f});
     for (const float r : c.search_draws) q.rng.add(r);
     q.rng.add(0.0f);  // not asked
     q.con.key("\r");
     EXPECT_EQ(kind_of(q.run()), outcome_kind::shown_only) << c.name;
-    EXPECT_EQ(q.s.blank_line, c.line) << c.name;
-    EXPECT_EQ(q.s.blank_column, c.column) << c.name;
-    EXPECT_EQ(q.s.answer_text, c.answer) << c.name;
-    EXPECT_EQ(q.s.blank_text, std::string(c.answer.size(), '_')) << c.name;
-    EXPECT_EQ(q.s.chances_left, 6) << c.name;
+    EXPECT_EQ(q.typed.blank.line + 1, c.line) << c.name;
+    EXPECT_EQ(q.typed.blank.column, c.column) << c.name;
+    EXPECT_EQ(q.typed.answer_text, c.answer) << c.name;
+    EXPECT_EQ(q.typed.blank_text, std::string(c.answer.size(), '_')) << c.name;
+    EXPECT_EQ(q.typed.chances_left, 6) << c.name;
     EXPECT_EQ(q.rng.used(), c.draws_used) << c.name;
     // The line holds the underscores in place of the answer and stays 78 bytes.
-    const std::string& line = q.s.passage_lines[static_cast<std::size_t>(c.line)];
+    const std::string& line = q.typed.passage_lines[static_cast<std::size_t>(c.line - 1)];
     EXPECT_EQ(line.size(), 78u) << c.name;
     EXPECT_EQ(line.substr(static_cast<std::size_t>(c.column), c.answer.size()),
               std::string(c.answer.size(), '_'))
@@ -430,7 +430,7 @@ TEST(quiz_typed_page, passage_without_a_place_for_a_blank_ends_uncounted) {
   // No start mark followed by a non-blank in columns 2 to 70, or one whose run never ends.
   const std::string x(75, 'x');
   const std::string y = "x/" + std::string(75, 'y');
-  typed_question q("PAGE", "Nothing to cut", {x, x, x, y, y, y});
+  typed_run q("PAGE", "Nothing to cut", {x, x, x, y, y, y});
   q.draws({0.0f, 0.0f});
   q.con.key("\r");
   const auto next = q.run();

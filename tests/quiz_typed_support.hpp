@@ -12,10 +12,13 @@
 
 namespace quiz_test {
 
-struct typed_question : question_run {
+struct typed_run : question_run {
+  // The question's own values, kept here so a test can read them while the question waits.
+  quiz::typed_question typed;
+
   // The slot as the dispatch hands it over: type, heading, the six choice fields.
-  typed_question(const std::string& type, const std::string& heading,
-                 const std::array<std::string, 6>& fields) {
+  typed_run(const std::string& type, const std::string& heading,
+            const std::array<std::string, 6>& fields) {
     s.menu_choice = "A";
     auto& slot = s.question_set[1];
     slot.slot_type = type;
@@ -25,7 +28,7 @@ struct typed_question : question_run {
   }
 
   // A page question as the dispatch hands it over; the first scripted key answers its prompt.
-  quiz::outcome ask_page() { return quiz::ask_typed_question(s, false); }
+  quiz::outcome ask_page() { return quiz::ask_typed_question(s, typed); }
 
   // Runs the question from its handler (a page question, or a list question and the typed
   // question it hands over to) to its outcome; an asked typed question closes with the count and
@@ -36,7 +39,7 @@ struct typed_question : question_run {
     const bool list = s.question_set[1].slot_type == "LIST";
     const stopped how = run_question(
         [this, list] {
-          return list ? quiz::ask_list_question(s) : quiz::ask_typed_question(s, false);
+          return list ? quiz::ask_list_question(s, typed) : quiz::ask_typed_question(s, typed);
         },
         [](const quiz::outcome& o) { return o.typed; }, false);
     if (how == stopped::waiting_for_key) return std::nullopt;
@@ -51,7 +54,7 @@ struct typed_question : question_run {
 //   line 4 "Each enzyme binds a substrate at its active site." from column 15
 //   line 5 "Heat denatures most enzymes."                      from column 26
 // With the draws of `to_activation` the blank is "activation", on row 6 from column 38.
-struct enzyme_page : typed_question {
+struct enzyme_page : typed_run {
   static inline const std::array<std::string, 6> fields = {
       "Enzymes speed up reactions",
       "They lower the activation energy",
@@ -59,7 +62,7 @@ struct enzyme_page : typed_question {
       "Each enzyme binds a substrate at its active site",
       "Heat denatures most enzymes",
       " "};
-  enzyme_page() : typed_question("PAGE", "Enzymes at work", fields) {}
+  enzyme_page() : typed_run("PAGE", "Enzymes at work", fields) {}
   // Text colour 9, width 78, the blank on line 2 after column 36, asked.
   void to_activation() { draws({0.0f, 0.0f, 0.3f, 0.69f, 0.0f, 0.7f}); }
 };
@@ -83,11 +86,11 @@ inline bool closed_typed(const std::optional<quiz::outcome>& o) {
 
 // Framed passage rows (line 1 first) as the first attempt shows them: the blank's underscores
 // over its words. The lines must be ASCII between the frame's shade glyphs.
-inline std::vector<std::string> with_blank(const typed_question& q,
+inline std::vector<std::string> with_blank(const typed_run& q,
                                            std::vector<std::string> passage_rows) {
-  auto& row = passage_rows.at(static_cast<std::size_t>(q.s.blank_line - 1));
-  row.replace(std::string("▓").size() + static_cast<std::size_t>(q.s.blank_column),
-              q.s.answer_text.size(), q.s.blank_text);
+  auto& row = passage_rows.at(static_cast<std::size_t>(q.typed.blank.line));
+  row.replace(std::string("▓").size() + static_cast<std::size_t>(q.typed.blank.column),
+              q.typed.answer_text.size(), q.typed.blank_text);
   return passage_rows;
 }
 

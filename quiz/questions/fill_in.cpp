@@ -3,6 +3,7 @@
 // anagram. Page questions build the passage from their six choice fields; list questions arrive
 // with their lines already set.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +11,8 @@
 #include "console/cp437.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/questions/key_wait.hpp"
-#include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
+#include "quiz/questions/typed.hpp"
 #include "quiz/screen_layout.hpp"
 #include "quiz/text.hpp"
 
@@ -22,9 +23,6 @@ namespace {
 using console::glyphs::middle_dot;
 using console::glyphs::shade;
 constexpr std::size_t line_bytes = 78;  // every laid-out passage line
-// Hints and outcome lines use rows 22 to 24; 16 lines put the bottom frame on row 21, just
-// above them. Pages and lists (of up to 18 items) alike show at most this many.
-constexpr int max_page_lines = 16;
 constexpr std::size_t max_field_total = 1400;
 // The random blank search normally ends within a few rounds; past this many a passage known to
 // hold a place gets its first one.
@@ -62,7 +60,8 @@ int extend_run(std::string_view line, int column, int k) {
 
 // A cut passage keeps its note on the row under the frame, so its hints and outcome lines go one
 // row lower.
-int message_row_for(int line_count, bool cut) {
+int message_row_for(const typed_question& q, bool cut) {
+  const int line_count = static_cast<int>(q.passage_lines.size());
   return cut ? last_message_row + 1 : std::min(line_count + 7, last_message_row);
 }
 
@@ -77,11 +76,12 @@ void clear_below_heading(quiz_state& s) {
   c.locate(4, 1);
 }
 
-void draw_passage_lines(quiz_state& s, int from) {
+// The lines from index `from` on, each on its row inside the frame.
+void draw_passage_lines(quiz_state& s, const typed_question& q, int from) {
   use_pen(s.con, passage_pen);
-  for (int r = from; r <= s.passage_line_count; ++r) {
-    s.con.locate(r + 4, 2);
-    s.con.print_text(s.passage_lines[at(r)]);
+  for (int r = from; r < static_cast<int>(q.passage_lines.size()); ++r) {
+    s.con.locate(r + 5, 2);
+    s.con.print_text(q.passage_lines[at(r)]);
   }
 }
 
@@ -119,22 +119,22 @@ void print_heading(quiz_state& s) {
   use_pen(c, passage_pen);
 }
 
-// Cuts the six choice fields into lines of the drawn width and re-breaks them at blanks. Returns
-// how many lines were made; the table keeps the first ones that fit on the screen.
-int build_passage(quiz_state& s) {
-  auto& fields = s.slot().slot_choice;
+// Fields that hold more than the passage can take together lose whole fields, drawn at random,
+// until the rest fits.
+void drop_fields_over_limit(quiz_state& s, bank::choice_fields& fields) {
   const auto total = [&] {
     std::size_t sum = 0;
-    for (std::size_t k = 1; k <= 6; ++k) sum += fields[k].size();
+    for (const auto& f : fields) sum += f.size();
     return sum;
   };
   while (total() > max_field_total) fields[at(s.rng.draw(6, 1))].clear();
-  const int width = 78 - s.rng.draw(25, 0);
-  const auto w = at(width);
+}
 
+// Each field in up to four pieces of the width (the fourth takes the rest), its last piece
+// closed with a stop. A last field of one blank gives no line.
+std::vector<std::string> cut_fields(const bank::choice_fields& fields, std::size_t w) {
   std::vector<std::string> lines;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    const std::string& f = fields[k];
+  for (const std::string& f : fields) {
     lines.push_back(f.substr(0, std::min(w, f.size())));
     if (f.size() > w) lines.push_back(f.substr(w, w));
     if (f.size() > 2 * w) {
@@ -144,37 +144,50 @@ int build_passage(quiz_state& s) {
     lines.back() += ".  ";
   }
   if (lines.back() == " .  ") lines.pop_back();
+  return lines;
+}
 
-  // A line that runs past the width breaks at its last blank, colon or question mark close to
-  // the width; the rest goes in front of the next line, so breaks cascade downwards. What is
-  // pushed past the last line is lost.
+// Where a line that runs past the width breaks: after its last blank, colon or question mark
+// close to the width. 0 when there is none close enough.
+std::size_t break_point(const std::string& line, int width) {
+  std::size_t i = std::min(at(width), line.size());
+  while (i >= 1) {
+    const char b = line[i - 1];
+    if (b == ' ' || b == ':' || b == '?') return i;
+    --i;
+    if (i < 10 || static_cast<int>(i) < width - 12) break;
+  }
+  return 0;
+}
+
+// Breaks each line at its break point and puts the rest in front of the next line, so breaks
+// cascade downwards. What is pushed past the last line is lost.
+void rebreak_lines(std::vector<std::string>& lines, int width) {
   for (std::size_t r = 0; r < lines.size(); ++r) {
     std::string& line = lines[r];
-    std::size_t i = std::min(w, line.size());
-    while (i >= 1) {
-      const char b = line[i - 1];
-      if (b == ' ' || b == ':' || b == '?') {
-        if (r + 1 < lines.size()) lines[r + 1].insert(0, line, i);
-        line.resize(i);
-        break;
-      }
-      --i;
-      if (i < 10 || static_cast<int>(i) < width - 12) break;
-    }
+    const std::size_t i = break_point(line, width);
+    if (i == 0) continue;
+    if (r + 1 < lines.size()) lines[r + 1].insert(0, line, i);
+    line.resize(i);
   }
+}
 
-  const int made = static_cast<int>(lines.size());
-  s.passage_line_count = std::min(made, max_page_lines);
-  for (int r = 1; r <= s.passage_line_count; ++r) s.passage_lines[at(r)] = lines[at(r - 1)];
-  return made;
+// Cuts the six choice fields into lines of a drawn width and re-breaks them at blanks. Returns
+// every line made; the screen shows the first ones that fit.
+std::vector<std::string> build_passage(quiz_state& s) {
+  auto& fields = s.slot().slot_choice;
+  drop_fields_over_limit(s, fields);
+  const int width = 78 - s.rng.draw(25, 0);
+  std::vector<std::string> lines = cut_fields(fields, at(width));
+  rebreak_lines(lines, width);
+  return lines;
 }
 
 // Centres the lines (unless a list asked for its own indent) and makes each 78 bytes.
-void lay_out_passage(quiz_state& s) {
-  for (int r = 1; r <= s.passage_line_count; ++r) {
-    std::string& line = s.passage_lines[at(r)];
+void lay_out_passage(typed_question& q) {
+  for (std::string& line : q.passage_lines) {
     std::size_t pad = line.size() < line_bytes ? (line_bytes - line.size()) / 2 : 0;
-    if (s.indent_style > 0) pad = 0;
+    if (q.indent_style > 0) pad = 0;
     std::string out = std::string(pad, ' ') + line + std::string(pad + 1, ' ');
     if (out.size() < line_bytes) out += std::string(line_bytes, ' ');
     out.resize(line_bytes);
@@ -182,13 +195,14 @@ void lay_out_passage(quiz_state& s) {
   }
 }
 
-void draw_passage(quiz_state& s, bool cut) {
+void draw_passage(quiz_state& s, const typed_question& q, bool cut) {
   auto& c = s.con;
-  draw_passage_lines(s, 1);
+  const int line_count = static_cast<int>(q.passage_lines.size());
+  draw_passage_lines(s, q, 0);
   use_pen(c, frame_pen);
-  c.locate(s.passage_line_count + 5, 1);
+  c.locate(line_count + 5, 1);
   c.print_text(std::string(80, shade));
-  for (int row = 5; row <= s.passage_line_count + 4; ++row) {
+  for (int row = 5; row <= line_count + 4; ++row) {
     c.locate(row, 1);
     c.print_text(std::string(1, shade));
     c.locate(row, 80);
@@ -198,30 +212,23 @@ void draw_passage(quiz_state& s, bool cut) {
     // Under the bottom frame, so the student knows the passage goes on; the hints and outcome
     // lines start under it.
     c.set_colour(s.text_colour, 0);
-    print_note(s, s.passage_line_count + 6,
-               ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16");
+    print_note(s, line_count + 6, ">THIS PASSAGE IS LONGER THAN 16 LINES- SHOWING THE 1st 16");
     use_pen(c, frame_pen);
   }
   c.locate(3, 80);
   c.print_text(std::string(1, shade));
 }
 
-struct blank_place {
-  int line = 0;
-  int column = 0;
-  int k = 0;  // the answer is k - 1 bytes
-};
-
 // The first place in reading order where the random search could cut a blank; none when the
 // passage offers no such place. Draws nothing.
-bool first_blank_place(const quiz_state& s, blank_place& p) {
-  for (int r = 1; r <= s.passage_line_count; ++r) {
-    const std::string& line = s.passage_lines[at(r)];
+bool first_blank_place(const typed_question& q, blank_place& p) {
+  for (int r = 0; r < static_cast<int>(q.passage_lines.size()); ++r) {
+    const std::string& line = q.passage_lines[at(r)];
     const int last = std::min(70, static_cast<int>(line.size()));
     for (int column = 2; column <= last; ++column) {
       if (!blank_may_start(line, column)) continue;
       if (const int k = extend_run(line, column, 4); k > 0) {
-        p = {r, column, k};
+        p = {r, column, k - 1};
         return true;
       }
     }
@@ -230,18 +237,18 @@ bool first_blank_place(const quiz_state& s, blank_place& p) {
 }
 
 // The random search for the blank. Only called for a passage that holds a place.
-blank_place draw_blank_place(quiz_state& s) {
+blank_place draw_blank_place(quiz_state& s, const typed_question& q) {
   for (int round = 1; round <= max_blank_rounds; ++round) {
-    const int line_number = s.rng.draw(static_cast<number>(s.passage_line_count), 1);
+    const int line = s.rng.draw(static_cast<number>(q.passage_lines.size()), 1) - 1;
     int column = s.rng.draw(50, 1);
     int k = s.rng.draw(10, 4);
-    const std::string& line = s.passage_lines[at(line_number)];
+    const std::string& text = q.passage_lines[at(line)];
     bool rescanned = false;
     for (;;) {
       ++column;
-      if (column > 70 || column > static_cast<int>(line.size())) break;
-      if (!blank_may_start(line, column)) continue;
-      if (const int end = extend_run(line, column, k); end > 0) return {line_number, column, end};
+      if (column > 70 || column > static_cast<int>(text.size())) break;
+      if (!blank_may_start(text, column)) continue;
+      if (const int end = extend_run(text, column, k); end > 0) return {line, column, end - 1};
       // The run reached the end of the line without an end mark: scan the line once more from
       // column 2 with a fresh length, then choose afresh, so the search cannot circle.
       if (rescanned) break;
@@ -251,29 +258,28 @@ blank_place draw_blank_place(quiz_state& s) {
     }
   }
   blank_place p;
-  first_blank_place(s, p);
+  first_blank_place(q, p);
   return p;
 }
 
-void cut_blank(quiz_state& s, const blank_place& p) {
-  s.blank_line = p.line;
-  s.blank_column = p.column;
-  std::string& line = s.passage_lines[at(p.line)];
+void cut_blank(typed_question& q, const blank_place& p) {
+  q.blank = p;
+  std::string& line = q.passage_lines[at(p.line)];
   const auto before = at(p.column);
-  const auto length = at(p.k - 1);
-  s.answer_text = line.substr(before, length);
-  s.blank_text = std::string(length, '_');
-  line = line.substr(0, before) + s.blank_text + line.substr(before + length);
-  s.chances_left = 6;
+  const auto length = at(p.length);
+  q.answer_text = line.substr(before, length);
+  q.blank_text = std::string(length, '_');
+  line = line.substr(0, before) + q.blank_text + line.substr(before + length);
+  q.chances_left = 6;
 }
 
-void give_hints(quiz_state& s, const std::string& attempt) {
+void give_hints(quiz_state& s, typed_question& q, const std::string& attempt) {
   auto& c = s.con;
-  const std::size_t size = s.answer_text.size();
+  const std::size_t size = q.answer_text.size();
   c.set_colour(6, 8);
-  c.locate(s.message_row, 1);
+  c.locate(q.message_row, 1);
   for (std::size_t i = 0; i < size; ++i) {
-    if (s.blank_text[i] == '_' && attempt[i] == s.answer_text[i]) s.blank_text[i] = attempt[i];
+    if (q.blank_text[i] == '_' && attempt[i] == q.answer_text[i]) q.blank_text[i] = attempt[i];
   }
   c.print_text("   Giving you ");
   const number r1 = s.rng.next();
@@ -288,18 +294,18 @@ void give_hints(quiz_state& s, const std::string& attempt) {
   }
   for (int t = 1; t <= n; ++t) {
     int p = s.rng.draw(static_cast<number>(size), 1);
-    if (s.blank_text[at(p) - 1] != '_') p = s.rng.draw(static_cast<number>(size), 1);
-    const char letter = s.answer_text[at(p) - 1];
-    s.blank_text[at(p) - 1] = letter;
+    if (q.blank_text[at(p) - 1] != '_') p = s.rng.draw(static_cast<number>(size), 1);
+    const char letter = q.answer_text[at(p) - 1];
+    q.blank_text[at(p) - 1] = letter;
     c.print_text(letter == ' ' ? std::string("<space> ") : std::string{letter, ' '});
-    beep(s, static_cast<number>(5 * p + 999 + 20 * s.chances_left), 3);
+    beep(s, static_cast<number>(5 * p + 999 + 20 * q.chances_left), 3);
   }
 }
 
-void show_anagram(quiz_state& s) {
+void show_anagram(quiz_state& s, typed_question& q) {
   auto& c = s.con;
-  const std::size_t size = s.answer_text.size();
-  std::string work = s.answer_text;
+  const std::size_t size = q.answer_text.size();
+  std::string work = q.answer_text;
   std::string scrambled;
   for (std::size_t t = 0; t < size; ++t) {
     int p = s.rng.draw(static_cast<number>(size), 1);
@@ -307,9 +313,9 @@ void show_anagram(quiz_state& s) {
     if (work.find_first_not_of('*') != std::string::npos) {
       while (work[at(p) - 1] == '*') p = s.rng.draw(static_cast<number>(size), 1);
     }
-    scrambled += s.answer_text[at(p) - 1];
+    scrambled += q.answer_text[at(p) - 1];
     scrambled += ' ';
-    work = s.blank_text;
+    work = q.blank_text;
     work[at(p) - 1] = '*';
   }
   const std::string intro = " YOUR LAST CHANCE PARTIAL ANAGRAM is:   ";
@@ -320,33 +326,33 @@ void show_anagram(quiz_state& s) {
   const std::size_t letters_from =
       scrambled.size() > 80 - intro.size() && scrambled.size() <= 80 ? 80 : intro.size();
   const int lowest = remark_row - static_cast<int>((letters_from + scrambled.size()) / 80);
-  if (s.message_row > lowest) {
-    s.message_row = lowest;
-    print_note(s, s.message_row, "");
+  if (q.message_row > lowest) {
+    q.message_row = lowest;
+    print_note(s, q.message_row, "");
   }
-  c.locate(s.message_row, 1);
+  c.locate(q.message_row, 1);
   c.print_text(intro);
   c.print_text(scrambled);
 }
 
-outcome take_attempts(quiz_state& s) {
+outcome take_attempts(quiz_state& s, typed_question& q) {
   auto& c = s.con;
-  const std::size_t size = s.answer_text.size();
-  const int blank_row = s.blank_line + 4;
-  const int blank_col = s.blank_column + 2;
+  const std::size_t size = q.answer_text.size();
+  const int blank_row = q.blank.row();
+  const int blank_col = q.blank.screen_column();
   for (;;) {
     c.set_colour(s.text_colour, 0);
     c.locate(1, 62);
-    --s.chances_left;
-    if (s.chances_left == 1) {
+    --q.chances_left;
+    if (q.chances_left == 1) {
       c.print_text("LAST CHANCE ANAGRAM");
-      show_anagram(s);
+      show_anagram(s, q);
     } else {
-      c.print_number(static_cast<number>(s.chances_left));
+      c.print_number(static_cast<number>(q.chances_left));
       c.print_text("chances left");
       c.locate(blank_row, blank_col);
       c.set_colour(24, 2);
-      c.print_text(s.blank_text);
+      c.print_text(q.blank_text);
     }
     c.locate(blank_row, blank_col);
     c.set_colour(4, 2);
@@ -360,68 +366,83 @@ outcome take_attempts(quiz_state& s) {
       c.print_text(attempt);
     }
     c.set_colour(s.text_colour, 0);
-    c.locate(s.message_row, 1);
+    c.locate(q.message_row, 1);
     // 240 blanks from row 22 would end at row 24, column 80 and scroll the screen, moving the
     // passage away from where the blank is printed: stop one short of that cell.
-    const int clearing = std::min(240, (remark_row - s.message_row) * 80 + 79);
+    const int clearing = std::min(240, (remark_row - q.message_row) * 80 + 79);
     c.print_text(std::string(at(clearing), ' '));
-    c.locate(s.message_row, 1);
-    if (attempt == "give up") return report_no_points(s, true);
+    c.locate(q.message_row, 1);
+    if (attempt == "give up") return report_no_points(s, q, true);
     if (attempt.size() != size) {
-      draw_passage_lines(s, s.blank_line);
+      draw_passage_lines(s, q, q.blank.line);
       if (attempt.size() > size) attempt.resize(size);
       for (int t = 1; t <= 3; ++t) {
-        beep(s, static_cast<number>(600 - 50 * s.chances_left), 3);
+        beep(s, static_cast<number>(600 - 50 * q.chances_left), 3);
         beep(s, 22000, 1);
       }
       attempt.resize(size, ' ');
     }
-    if (attempt == s.answer_text) return report_correct(s);
-    if (s.chances_left == 1) return report_no_points(s, false);
-    give_hints(s, attempt);
+    if (attempt == q.answer_text) return report_correct(s, q);
+    if (q.chances_left == 1) return report_no_points(s, q, false);
+    give_hints(s, q, attempt);
   }
 }
 
-}  // namespace
-
-outcome ask_typed_question(quiz_state& s, bool from_list) {
+// The prompt and its Enter wait, then the cleared screen in a drawn text colour with the
+// heading. Empty unless a global key leaves the question.
+std::optional<outcome> open_passage_screen(quiz_state& s) {
   auto& c = s.con;
-  if (!from_list) {
-    for (auto& line : s.passage_lines) line.clear();
-    s.indent_style = 0;
-  }
   c.print_text("PRESS <ENTER> to Fill in Blank", true);
   if (const key_result k = wait_answer_key(s, key_mode_kind::enter); k.leaves())
     return outcome::left_by(k.action);
   c.clear_screen();
   s.text_colour = s.rng.draw(7, 9);
   normalise_colours(s);
-
   print_heading(s);
-  bool cut = false;
-  if (!from_list) {
-    cut = build_passage(s) > max_page_lines;
-  } else if (s.passage_line_count > max_page_lines) {
-    cut = true;
-    s.passage_line_count = max_page_lines;
-  }
-  lay_out_passage(s);
-  draw_passage(s, cut);
+  return std::nullopt;
+}
 
+// The blank cut into the laid-out passage, then shown only or asked.
+outcome cut_and_ask(quiz_state& s, typed_question& q, bool cut) {
   blank_place place;
-  if (!first_blank_place(s, place)) {
-    s.message_row = message_row_for(s.passage_line_count, cut);
-    c.set_colour(s.text_colour, 0);
-    print_note(s, s.message_row, ">THIS PASSAGE HAS NO PLACE FOR A BLANK");
+  if (!first_blank_place(q, place)) {
+    q.message_row = message_row_for(q, cut);
+    s.con.set_colour(s.text_colour, 0);
+    print_note(s, q.message_row, ">THIS PASSAGE HAS NO PLACE FOR A BLANK");
     return outcome::refused(refusal::no_place_for_blank);
   }
-  cut_blank(s, draw_blank_place(s));
+  cut_blank(q, draw_blank_place(s, q));
   if (s.rng.next() < 0.5f) {
     clear_below_heading(s);
     return outcome::shown();
   }
-  s.message_row = message_row_for(s.passage_line_count, cut);
-  return take_attempts(s);
+  q.message_row = message_row_for(q, cut);
+  return take_attempts(s, q);
+}
+
+// From the passage's lines to the question's end; the outcome tells what the passage showed.
+outcome ask_for_blank(quiz_state& s, typed_question& q) {
+  const bool cut = q.passage_lines.size() > at(max_passage_lines);
+  if (cut) q.passage_lines.resize(at(max_passage_lines));
+  lay_out_passage(q);
+  draw_passage(s, q, cut);
+  outcome o = cut_and_ask(s, q, cut);
+  o.passage = {q.passage_lines, q.answer_text};
+  return o;
+}
+
+}  // namespace
+
+outcome ask_typed_question(quiz_state& s, typed_question& q) {
+  q = typed_question{};
+  if (auto left = open_passage_screen(s)) return *left;
+  q.passage_lines = build_passage(s);
+  return ask_for_blank(s, q);
+}
+
+outcome ask_typed_question_on_list(quiz_state& s, typed_question& q) {
+  if (auto left = open_passage_screen(s)) return *left;
+  return ask_for_blank(s, q);
 }
 
 }  // namespace quiz

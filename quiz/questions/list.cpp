@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "quiz/loading.hpp"
-#include "quiz/questions/kinds.hpp"
-#include "quiz/questions/scoring.hpp"
+#include "quiz/questions/typed.hpp"
 
 namespace quiz {
 
@@ -33,12 +32,11 @@ void split_field(const std::string& field, std::vector<std::string>& items) {
 
 }  // namespace
 
-outcome ask_list_question(quiz_state& s) {
+outcome ask_list_question(quiz_state& s, typed_question& q) {
   auto& c = s.con;
-  for (auto& line : s.passage_lines) line.clear();
+  q = typed_question{};
   std::vector<std::string> items;
-  for (std::size_t k = 1; k <= 6; ++k) {
-    const std::string& field = s.slot().slot_choice[k];
+  for (const std::string& field : s.slot().slot_choice) {
     if (field.empty() || field == " ") continue;
     split_field(field, items);
   }
@@ -52,8 +50,9 @@ outcome ask_list_question(quiz_state& s) {
     c.print_text(">THERE ARE MORE THAN 18 LIST ITEMS- TAKING THE 1st 18", true);
     items.resize(at(max_items));
   }
-  const int n = static_cast<int>(items.size());
-  for (int i = 1; i <= n; ++i) s.passage_lines[at(i)] = std::move(items[at(i - 1)]);
+  auto& lines = q.passage_lines;
+  lines = std::move(items);
+  const int n = static_cast<int>(lines.size());
 
   std::size_t longest = 0;
   for (int t = 1; t <= n; ++t) {
@@ -63,8 +62,8 @@ outcome ask_list_question(quiz_state& s) {
       a = s.rng.draw(static_cast<number>(n), 1);
       b = s.rng.draw(static_cast<number>(n), 1);
     } while (a == b);
-    std::swap(s.passage_lines[at(a)], s.passage_lines[at(b)]);
-    longest = std::max(longest, s.passage_lines[at(a)].size());
+    std::swap(lines[at(a - 1)], lines[at(b - 1)]);
+    longest = std::max(longest, lines[at(a - 1)].size());
   }
 
   if (!(s.rng.next() < 0.3f || longest > 20)) {
@@ -73,16 +72,15 @@ outcome ask_list_question(quiz_state& s) {
     return outcome::shown();
   }
 
-  s.passage_line_count = n;
-  s.indent_style = s.rng.draw(4, 0);
-  if (s.indent_style > 0) {
+  q.indent_style = s.rng.draw(4, 0);
+  if (q.indent_style > 0) {
     int lead = s.rng.draw(10, 1);
-    for (int i = 1; i <= n; ++i) {
-      s.passage_lines[at(i)].insert(0, at(lead), ' ');
-      if (s.indent_style >= 2) ++lead;
+    for (std::string& line : lines) {
+      line.insert(0, at(lead), ' ');
+      if (q.indent_style >= 2) ++lead;
     }
   }
-  return ask_typed_question(s, true);
+  return ask_typed_question_on_list(s, q);
 }
 
 }  // namespace quiz

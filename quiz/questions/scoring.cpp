@@ -45,12 +45,12 @@ void beep(quiz_state& s, number frequency, number duration) {
   if (s.sound_on) s.con.sound(frequency, duration);
 }
 
-outcome report_correct(quiz_state& s) {
+outcome report_correct(quiz_state& s, const typed_question& q) {
   auto& c = s.con;
-  const number points = s.points_table[static_cast<std::size_t>(6 - s.chances_left)];
-  c.locate(s.message_row, 1);
+  const number points = s.points_table[static_cast<std::size_t>(6 - q.chances_left)];
+  c.locate(q.message_row, 1);
   c.print_text(" CORRECT!  ");
-  c.print_text(s.answer_text);
+  c.print_text(q.answer_text);
   beep(s, 400, 1);
   beep(s, 500, 1);
   beep(s, 600, 1);
@@ -58,18 +58,18 @@ outcome report_correct(quiz_state& s) {
   c.print_number(points);
   c.print_text("out of");
   c.print_number(s.points_table[1], true);
-  close_typed_question(s);
-  outcome o = outcome::scored(points, 6 - s.chances_left);
+  close_typed_question(s, q);
+  outcome o = outcome::scored(points, 6 - q.chances_left);
   o.typed = true;
   return o;
 }
 
-outcome report_no_points(quiz_state& s, bool given_up) {
-  s.con.locate(s.message_row, 1);
+outcome report_no_points(quiz_state& s, const typed_question& q, bool given_up) {
+  s.con.locate(q.message_row, 1);
   s.con.print_text("Score no points   ");
   beep(s, 90, 5);
-  close_typed_question(s);
-  outcome o = outcome::without_points(6 - s.chances_left);
+  close_typed_question(s, q);
+  outcome o = outcome::without_points(6 - q.chances_left);
   o.given_up = given_up;
   o.typed = true;
   return o;
@@ -77,13 +77,13 @@ outcome report_no_points(quiz_state& s, bool given_up) {
 
 // The pause after the outcome line, with the answer standing in the blank; the quiz loop then
 // counts the question and prints the separator on row 23.
-void close_typed_question(quiz_state& s) {
+void close_typed_question(quiz_state& s, const typed_question& q) {
   auto& c = s.con;
   c.set_colour(s.text_colour, 0);
   c.print_text(" Press a key to continue ");
-  c.locate(s.blank_line + 4, s.blank_column + 2);
+  c.locate(q.blank.row(), q.blank.screen_column());
   c.set_colour(7, 9);
-  c.print_text(s.answer_text);
+  c.print_text(q.answer_text);
   c.set_colour(s.text_colour, 0);
   c.wait_key();
   c.locate(outcome_row, 1);

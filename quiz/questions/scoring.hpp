@@ -1,6 +1,7 @@
 #pragma once
 // The score of the run, the lines that close a question and the sounds of the score.
 #include "quiz/outcome.hpp"
+#include "quiz/questions/typed.hpp"
 #include "quiz/state.hpp"
 
 namespace quiz {
@@ -16,8 +17,8 @@ void wrong_choice_tone(quiz_state& s, int attempt);
 void beep(quiz_state& s, console::number frequency, console::number duration);
 
 // The typed question's outcome lines and its pause; each returns the outcome.
-outcome report_correct(quiz_state& s);
-outcome report_no_points(quiz_state& s, bool given_up);
-void close_typed_question(quiz_state& s);
+outcome report_correct(quiz_state& s, const typed_question& q);
+outcome report_no_points(quiz_state& s, const typed_question& q, bool given_up);
+void close_typed_question(quiz_state& s, const typed_question& q);
 
 }  // namespace quiz

@@ -65,6 +65,115 @@ struct read_item {
   item_place at;
 };
 
+// The items of a file as the programs read them, to find where each record starts.
+struct file_items {
+  std::vector<read_item> items;
+
+  explicit file_items(const std::string& bytes) {
+    console::item_reader in(bytes);
+    // Ten records and the marker, with room to find where a shifted record ends.
+    while (!in.only_blanks_left() && items.size() < 200) {
+      std::string text = in.read_item();
+      const auto p = in.place_of(in.item_start());
+      items.push_back({std::move(text), {p.line, p.column}});
+    }
+  }
+
+  std::size_t size() const { return items.size(); }
+
+  // The marker ends the records wherever it stands; what follows it is the reader's finding.
+  bool is_marker(std::size_t j) const { return items[j].text == "EOF"; }
+
+  bool record_start(std::size_t j) const {
+    return j < items.size() && (starts_a_record(items[j].text) || is_marker(j));
+  }
+
+  // Item k of the record from `first` up to `next`; empty past either end.
+  const std::string& text_of(std::size_t first, std::size_t next, std::size_t k) const {
+    static const std::string none;
+    return first + k < next && first + k < items.size() ? items[first + k].text : none;
+  }
+};
+
+// A file that starts with a byte-order mark is misread from its first type on.
+bool check_byte_order_mark(bank_view& b, const std::string& name, const std::string& bytes) {
+  if (!bytes.starts_with("\xef\xbb\xbf")) return false;
+  b.add_placed({severity::error, name, 0, 0, 1, 1,
+                "the file starts with a UTF-8 byte-order mark (bytes \\xef\\xbb\\xbf), which "
+                "the programs read as part of the first type; save the file without it"});
+  return true;
+}
+
+// A line end of byte 10 alone: an unquoted item runs on into the next line, so every record
+// after it is misread.
+bool check_line_ends(bank_view& b, const std::string& name, const std::string& bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1a') break;
+    if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
+    if (bytes.find_first_not_of(" \t\r\n", i) == std::string::npos) break;
+    int line = 1;
+    for (std::size_t k = 0; k < i; ++k) line += bytes[k] == '\n';
+    b.add_placed({severity::error, name, 0, 0, line, 1,
+                  "the line ends are byte 10 alone (Unix style) where the programs read "
+                  "CR LF (bytes 13 and 10): unquoted items run on into the next line; save "
+                  "the file with CR LF line ends"});
+    return true;
+  }
+  return false;
+}
+
+// Where a record from `first` to `found` holds an item too many or too few: on a file laid out
+// an item a line, the extra item stands on its neighbour's line.
+item_place miscounted_at(const file_items& f, std::size_t first, std::size_t found) {
+  const auto& items = f.items;
+  for (std::size_t m = first + 1; m < found; ++m)
+    if (items[m].at.line == items[m - 1].at.line &&
+        items[first].at.line != items[found - 1].at.line)
+      return items[m].at;
+  return items[first].at;
+}
+
+// Where the record of `slot` starting at item `first` ends: nine items on, or, when no record
+// starts there, the next type, reported as a miscount.
+std::size_t end_of_record(bank_view& b, const std::string& name, int slot, const file_items& f,
+                          std::size_t first, file_layout& layout) {
+  const std::size_t next = first + 9;
+  // A record whose type no program knows still has its nine items: the next record starts
+  // nine items after it.
+  const bool unknown_type_next = next + 9 < f.size() && f.record_start(next + 9);
+  if (f.record_start(next) || next >= f.size() || unknown_type_next) return next;
+  // The record does not end where nine items end: the next type shows where it does.
+  std::size_t found = 0;
+  for (std::size_t j = first + 1; j < f.size() && j <= first + 18 && found == 0; ++j)
+    if (j != first + 9 && f.record_start(j)) found = j;
+  if (found == 0) return next;
+  const auto count = found - first;
+  const item_place at = miscounted_at(f, first, found);
+  b.add_placed({severity::error, name, slot, 0, at.line, at.column,
+                std::to_string(count) + " items where a record has 9: " +
+                    (count > 9 ? "an unquoted comma?" : "an item missing?")});
+  if (layout.broken_from == 0) layout.broken_from = slot;
+  return found;
+}
+
+// The bytes of the items a question shows.
+void check_record_bytes(bank_view& b, const std::string& name, int slot, const file_items& f,
+                        std::size_t first, std::size_t next) {
+  const auto item_text = [&](std::size_t k) -> const std::string& {
+    return f.text_of(first, next, k);
+  };
+  // Only the questions are checked item by item: an empty slot's filler is never shown.
+  if (bank::quiz_empty_slot(item_text(1))) return;
+  check_item_bytes(b, name, slot, type_item, "the type", item_text(0));
+  check_item_bytes(b, name, slot, text_item, "the question text", item_text(1));
+  // A true/false record's first two choices are replaced by TRUE and FALSE: never shown.
+  const bool true_false = item_text(0).starts_with("T/F") || item_text(0).starts_with("*T/F");
+  for (std::size_t c = true_false ? 3 : 1; c <= 6; ++c)
+    check_item_bytes(b, name, slot, choice_item(c), "choice " + std::to_string(c),
+                     item_text(1 + c));
+  check_item_bytes(b, name, slot, answer_item, "the answer", item_text(8));
+}
+
 }  // namespace
 
 void check_item_bytes(bank_view& b, const std::string& name, int slot, int item,
@@ -113,89 +222,18 @@ void check_item_bytes(bank_view& b, const std::string& name, int slot, int item,
 
 void check_layout(bank_view& b, const std::string& name, const std::string& bytes) {
   file_layout& layout = b.layouts[name];
-  if (bytes.starts_with("\xef\xbb\xbf")) {
-    b.add_placed({severity::error, name, 0, 0, 1, 1,
-                  "the file starts with a UTF-8 byte-order mark (bytes \\xef\\xbb\\xbf), which "
-                  "the programs read as part of the first type; save the file without it"});
+  if (check_byte_order_mark(b, name, bytes) || check_line_ends(b, name, bytes)) {
     layout.broken_from = 1;
     return;
   }
-  // A line end of byte 10 alone: an unquoted item runs on into the next line, so every
-  // record after it is misread.
-  {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\x1a') break;
-      if (bytes[i] != '\n' || (i > 0 && bytes[i - 1] == '\r')) continue;
-      if (bytes.find_first_not_of(" \t\r\n", i) == std::string::npos) break;
-      int line = 1;
-      for (std::size_t k = 0; k < i; ++k) line += bytes[k] == '\n';
-      b.add_placed({severity::error, name, 0, 0, line, 1,
-                    "the line ends are byte 10 alone (Unix style) where the programs read "
-                    "CR LF (bytes 13 and 10): unquoted items run on into the next line; save "
-                    "the file with CR LF line ends"});
-      layout.broken_from = 1;
-      return;
-    }
-  }
-  console::item_reader in(bytes);
-  std::vector<read_item> items;
-  // Ten records and the marker, with room to find where a shifted record ends.
-  while (!in.only_blanks_left() && items.size() < 200) {
-    std::string text = in.read_item();
-    const auto p = in.place_of(in.item_start());
-    items.push_back({std::move(text), {p.line, p.column}});
-  }
-  layout.end = items.empty() ? item_place{1, 1} : items.back().at;
-  // The marker ends the records wherever it stands; what follows it is the reader's finding.
-  const auto is_marker = [&](std::size_t j) { return items[j].text == "EOF"; };
-  const auto record_start = [&](std::size_t j) {
-    return j < items.size() && (starts_a_record(items[j].text) || is_marker(j));
-  };
+  const file_items f(bytes);
+  layout.end = f.items.empty() ? item_place{1, 1} : f.items.back().at;
   std::size_t i = 0;
-  for (int slot = 1; slot <= bank::slots_per_file && i < items.size() && !is_marker(i); ++slot) {
-    std::size_t next = i + 9;
-    // A record whose type no program knows still has its nine items: the next record starts
-    // nine items after it.
-    const bool unknown_type_next = next + 9 < items.size() && record_start(next + 9);
-    if (!record_start(next) && next < items.size() && !unknown_type_next) {
-      // The record does not end where nine items end: the next type shows where it does.
-      std::size_t found = 0;
-      for (std::size_t j = i + 1; j < items.size() && j <= i + 18 && found == 0; ++j)
-        if (j != i + 9 && record_start(j)) found = j;
-      if (found != 0) {
-        const auto count = found - i;
-        // On a file laid out an item a line, the extra item stands on its neighbour's line.
-        item_place at = items[i].at;
-        for (std::size_t m = i + 1; m < found; ++m)
-          if (items[m].at.line == items[m - 1].at.line &&
-              items[i].at.line != items[found - 1].at.line) {
-            at = items[m].at;
-            break;
-          }
-        b.add_placed({severity::error, name, slot, 0, at.line, at.column,
-                      std::to_string(count) + " items where a record has 9: " +
-                          (count > 9 ? "an unquoted comma?" : "an item missing?")});
-        if (layout.broken_from == 0) layout.broken_from = slot;
-        next = found;
-      }
-    }
-    for (std::size_t k = 0; k < 9 && i + k < items.size(); ++k)
-      layout.places[static_cast<std::size_t>(slot)][k] = items[i + k].at;
-    const auto item_text = [&](std::size_t k) -> const std::string& {
-      static const std::string none;
-      return i + k < next && i + k < items.size() ? items[i + k].text : none;
-    };
-    // Only the questions are checked item by item: an empty slot's filler is never shown.
-    if (!bank::quiz_empty_slot(item_text(1))) {
-      check_item_bytes(b, name, slot, type_item, "the type", item_text(0));
-      check_item_bytes(b, name, slot, text_item, "the question text", item_text(1));
-      // A true/false record's first two choices are replaced by TRUE and FALSE: never shown.
-      const bool true_false = item_text(0).starts_with("T/F") || item_text(0).starts_with("*T/F");
-      for (std::size_t c = true_false ? 3 : 1; c <= 6; ++c)
-        check_item_bytes(b, name, slot, choice_item(c), "choice " + std::to_string(c),
-                         item_text(1 + c));
-      check_item_bytes(b, name, slot, answer_item, "the answer", item_text(8));
-    }
+  for (int slot = 1; slot <= bank::slots_per_file && i < f.size() && !f.is_marker(i); ++slot) {
+    const std::size_t next = end_of_record(b, name, slot, f, i, layout);
+    for (std::size_t k = 0; k < 9 && i + k < f.size(); ++k)
+      layout.places[static_cast<std::size_t>(slot)][k] = f.items[i + k].at;
+    check_record_bytes(b, name, slot, f, i, next);
     i = next;
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bankcheck/check.hpp"
@@ -361,6 +362,54 @@ TEST(bankcheck, warnings_for_what_a_student_would_find_odd) {
     EXPECT_NE(std::find(found.warnings.begin(), found.warnings.end(), c.line), found.warnings.end())
         << "warnings:\n"
         << joined(found.warnings);
+  }
+}
+
+// A record of more or fewer than nine items is reported once, at the item where the count goes
+// wrong, and the records after it are still read from the next type on.
+TEST(bankcheck, a_miscounted_record_is_placed_where_its_count_goes_wrong) {
+  const std::string sound = "T/F," + t30 + ".,,,,,,,1";
+  const std::string lines = "mc 4ON\r\nWhich is first\r\n";
+  const std::string comma = "TALVOQ1.1 slot 2: 10 items where a record has 9: an unquoted comma?";
+  const std::string missing = "TALVOQ1.1 slot 2: 8 items where a record has 9: an item missing?";
+  struct count_case {
+    const char* name;
+    std::vector<std::string> records;
+    std::string line;  // "" when no record is miscounted
+    std::pair<int, int> at;
+  };
+  const std::vector<count_case> cases = {
+      {"an unquoted comma on a one-line record",
+       {sound, "mc 4ON,Which is first,a,b, c,d,,,,1", sound},
+       comma,
+       {2, 1}},
+      {"an unquoted comma, an item a line: its neighbour's line",
+       {sound, lines + "a\r\nb, c\r\nd\r\ne\r\n\r\n\r\n1", sound},
+       comma,
+       {5, 4}},
+      {"an item missing, an item a line",
+       {sound, lines + "a\r\nb\r\nc\r\n\r\n\r\n1", sound},
+       missing,
+       {2, 1}},
+      {"an item missing before the marker", {sound, "mc 4ON,Which is first,a,b,c,d,,1"}, "", {}},
+      {"a type no program knows keeps its nine items",
+       {sound, "QUIZ,Which is first,a,b,c,d,,,1", sound},
+       "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_bank b;
+    write_sound_bank(b);
+    b.write("TALVOQ1.1", question_file(c.records));
+    std::vector<bankcheck::finding> counts;
+    for (const auto& e : bankcheck::check_bank(b.path()).errors)
+      if (e.reason.find("items where a record has 9") != std::string::npos) counts.push_back(e);
+    const auto expected = c.line.empty() ? std::vector<std::string>{} : std::vector{c.line};
+    ASSERT_EQ(bankcheck::plain_lines(counts), expected);
+    if (!counts.empty()) {
+      EXPECT_EQ(std::pair(counts[0].line, counts[0].column), c.at);
+    }
   }
 }
 

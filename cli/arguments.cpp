@@ -114,6 +114,54 @@ std::optional<int> arguments::parse(int argc, const char* const* argv, std::ostr
   return parse(args, out, err);
 }
 
+std::string arguments::take_operand(const std::string& a, std::size_t& next_operand) {
+  if (next_operand < operands_.size()) {
+    *operands_[next_operand++].target = a;
+    return "";
+  }
+  if (more_operands_ == nullptr) return "unexpected argument " + quoted(a);
+  more_operands_->push_back(a);
+  return "";
+}
+
+arguments::named_option arguments::find_option(const std::string& a) const {
+  if (a.starts_with("--")) {
+    const auto eq = a.find('=');
+    const option_spec* o =
+        find_long(std::string_view(a).substr(2, eq == std::string::npos ? eq : eq - 2));
+    if (eq == std::string::npos) return {o, std::nullopt};
+    return {o, a.substr(eq + 1)};
+  }
+  const option_spec* o = find_short(a[1]);
+  if (o == nullptr || a.size() == 2) return {o, std::nullopt};
+  if (o->flag_target != nullptr) return {nullptr, std::nullopt};  // flags are never bundled
+  return {o, a.substr(2)};
+}
+
+std::string arguments::take_option(const std::vector<std::string>& args, std::size_t& i) {
+  const std::string& a = args[i];
+  const auto [o, attached] = find_option(a);
+  if (o == nullptr) return "unknown option " + quoted(a.substr(0, a.find('=')));
+  if (o->flag_target != nullptr) {
+    if (attached) return "--" + o->name + " takes no value";
+    *o->flag_target = true;
+    return "";
+  }
+  if (attached) return take_value(*o, *attached);
+  if (i + 1 < args.size() && !is_option_like(args[i + 1])) return take_value(*o, args[++i]);
+  return "--" + o->name + " needs a " + o->value_name;
+}
+
+std::optional<int> arguments::print_and_stop(const std::string& a, std::ostream& out) const {
+  if (a == "--help" || a == "-h")
+    out << help_text() << std::flush;
+  else if (a == "--version")
+    out << version_line(program_) << "\n" << std::flush;
+  else
+    return std::nullopt;
+  return out ? 0 : 1;
+}
+
 std::optional<int> arguments::parse(const std::vector<std::string>& args, std::ostream& out,
                                     std::ostream& err) {
   std::size_t next_operand = 0;
@@ -121,62 +169,16 @@ std::optional<int> arguments::parse(const std::vector<std::string>& args, std::o
   std::string problem;
   for (std::size_t i = 0; i < args.size() && problem.empty(); ++i) {
     const std::string& a = args[i];
-    if (options_ended || !is_option_like(a)) {
-      if (next_operand == operands_.size() && more_operands_ != nullptr) {
-        more_operands_->push_back(a);
-      } else if (next_operand == operands_.size()) {
-        problem = "unexpected argument " + quoted(a);
-      } else {
-        *operands_[next_operand++].target = a;
-      }
-      continue;
-    }
-    if (a == "--") {
+    if (options_ended || !is_option_like(a))
+      problem = take_operand(a, next_operand);
+    else if (a == "--")
       options_ended = true;
-      continue;
-    }
-    if (a.starts_with("--help=") || a.starts_with("--version=")) {
+    else if (a.starts_with("--help=") || a.starts_with("--version="))
       problem = a.substr(0, a.find('=')) + " takes no value";
-      continue;
-    }
-    if (a == "--help" || a == "-h") {
-      out << help_text() << std::flush;
-      return out ? 0 : 1;
-    }
-    if (a == "--version") {
-      out << version_line(program_) << "\n" << std::flush;
-      return out ? 0 : 1;
-    }
-    // The option, and its value when it came attached.
-    const option_spec* o = nullptr;
-    std::optional<std::string> attached;
-    if (a.starts_with("--")) {
-      const auto eq = a.find('=');
-      o = find_long(std::string_view(a).substr(2, eq == std::string::npos ? eq : eq - 2));
-      if (eq != std::string::npos) attached = a.substr(eq + 1);
-    } else {
-      o = find_short(a[1]);
-      if (o != nullptr && a.size() > 2) {
-        if (o->flag_target != nullptr)
-          o = nullptr;  // flags are never bundled
-        else
-          attached = a.substr(2);
-      }
-    }
-    if (o == nullptr) {
-      problem = "unknown option " + quoted(a.substr(0, a.find('=')));
-    } else if (o->flag_target != nullptr) {
-      if (attached)
-        problem = "--" + o->name + " takes no value";
-      else
-        *o->flag_target = true;
-    } else if (attached) {
-      problem = take_value(*o, *attached);
-    } else if (i + 1 < args.size() && !is_option_like(args[i + 1])) {
-      problem = take_value(*o, args[++i]);
-    } else {
-      problem = "--" + o->name + " needs a " + o->value_name;
-    }
+    else if (const auto status = print_and_stop(a, out))
+      return status;
+    else
+      problem = take_option(args, i);
   }
   if (problem.empty()) return std::nullopt;
   err << program_ << ": " << problem << "; usage: " << usage_line() << "\n" << std::flush;

@@ -65,10 +65,22 @@ class arguments {
     std::optional<std::string>* target;
   };
 
+  // An option as typed, and its value when it came attached ("--name=VALUE", "-oVALUE").
+  struct named_option {
+    const option_spec* spec;  // null when the program takes no such option
+    std::optional<std::string> attached;
+  };
+
   const option_spec* find_long(std::string_view name) const;
   const option_spec* find_short(char c) const;
-  // Empty when the value was taken; else why it was refused.
+  named_option find_option(const std::string& a) const;
+  // Each returns empty when the argument was taken; else why it was refused.
   std::string take_value(const option_spec& o, const std::string& value);
+  std::string take_operand(const std::string& a, std::size_t& next_operand);
+  // Takes args[i], and the value after it when that is the option's: i moves past it.
+  std::string take_option(const std::vector<std::string>& args, std::size_t& i);
+  // --help and --version: printed, and the exit status; empty for any other argument.
+  std::optional<int> print_and_stop(const std::string& a, std::ostream& out) const;
 
   std::string program_;
   std::string usage_;

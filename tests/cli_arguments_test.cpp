@@ -75,6 +75,36 @@ TEST(cli_arguments, accepted_command_lines_fill_their_targets) {
   }
 }
 
+// After the single operands, a FILE... list takes every operand left, in order, options between
+// them still read as options.
+TEST(cli_arguments, a_list_of_operands_takes_the_rest) {
+  struct list_case {
+    std::vector<std::string> args;
+    std::optional<std::string> first;
+    std::vector<std::string> rest;
+  };
+  const std::vector<list_case> cases = {
+      {{}, {}, {}},
+      {{"a"}, "a", {}},
+      {{"a", "b", "c"}, "a", {"b", "c"}},
+      {{"a", "--review", "b"}, "a", {"b"}},
+      {{"--", "-x", "--", "-"}, "-x", {"--", "-"}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = ::testing::PrintToString(c.args);
+    bool review = false;
+    std::optional<std::string> first;
+    std::vector<std::string> rest;
+    cli::arguments args{"prog", "[FIRST [FILE]...]", "Does things."};
+    args.flag("review", 0, "replay a run", review).operand("FIRST", first).operands(rest);
+    std::ostringstream out, err;
+    EXPECT_EQ(args.parse(c.args, out, err), std::nullopt) << name;
+    EXPECT_EQ(first, c.first) << name;
+    EXPECT_EQ(rest, c.rest) << name;
+    EXPECT_EQ(err.str(), "") << name;
+  }
+}
+
 TEST(cli_arguments, refused_command_lines_say_why_in_one_line) {
   const std::string usage = "; usage: prog [OPTION]... [FIRST [SECOND]]\n";
   struct refused {

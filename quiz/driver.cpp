@@ -196,7 +196,6 @@ bool return_to_menu(quiz_state& s) {
     s.exit_status = 1;
     return false;
   }
-  s.question_mode = question_mode_kind::null;
   if (s.score_maximum != 0) {
     s.text_colour = 7;
     normalise_colours(s);

@@ -6,6 +6,7 @@
 #include "bank/files.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
+#include "quiz/questions/choice.hpp"
 #include "quiz/questions/kinds.hpp"
 #include "quiz/questions/scoring.hpp"
 #include "quiz/text.hpp"
@@ -15,7 +16,6 @@ namespace quiz {
 using console::number_value;
 
 void clear_question_set(quiz_state& s) {
-  for (int i = 1; i <= 9; ++i) s.tried_at[static_cast<std::size_t>(i)] = 0;
   for (std::size_t q = 1; q <= 10; ++q) {
     auto& slot = s.question_set[q];
     slot.slot_text = bank::empty_slot_text;
@@ -137,19 +137,17 @@ outcome print_question_header(quiz_state& s) {
 }
 
 outcome dispatch_question(quiz_state& s) {
-  s.choice_count = 1;
-  build_remarks(s);
-  s.attempt_number = 1;
-  s.first_attempt = 2;
+  // Every kind draws the remarks, so that the draws of a question do not depend on its kind.
+  choice_question q(s.slot(), build_remarks(s));
   const std::string& type = s.slot().slot_type;
-  if (type.starts_with("T/F")) return ask_true_false(s);
+  if (type.starts_with("T/F")) return ask_true_false(s, q);
   if (type == "MATCHING" || type == "HANGMAN") return outcome::shown();
   typed_question typed;  // the passage and blank of a page or list question, gone with it
   if (type == "LIST") return ask_list_question(s, typed);
   if (type == "PAGE") return ask_typed_question(s, typed);
   // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
   if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) return reject_unknown_type(s);
-  return ask_choice_question(s);
+  return ask_choice_question(s, q);
 }
 
 outcome reject_unknown_type(quiz_state& s) {

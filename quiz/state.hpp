@@ -21,12 +21,6 @@ using console::number;
 enum class quiz_kind { random, subject };
 inline constexpr std::string_view random_quiz_choice = "4";
 
-// What kind of moment of the quiz this is, where a question needs to know it.
-enum class question_mode_kind {
-  null,     // an ordinary question
-  permute,  // a generated statement question: its choices keep their order
-};
-
 // Which keys end the answer-key wait. A count of two or more choices is a mode of its own: the
 // digits 1 to that count (choice_keys).
 enum class key_mode_kind : int {
@@ -69,7 +63,6 @@ struct quiz_state {
 
   // The quiz.
   std::string menu_choice;
-  question_mode_kind question_mode = question_mode_kind::null;
   int question_number = 0;
   int quiz_length = 0;
   // Indices of the file-table entries a quiz draws from; a file that loads no question leaves.
@@ -80,9 +73,6 @@ struct quiz_state {
   int question_slot = 0;
   int loaded_question_count = 0;
   bool loaded_file_short = false;  // the last file read ended before its tenth question
-  int choice_count = 0;
-  int attempt_number = 0;
-  int first_attempt = 0;
 
   // Scoring and colours.
   std::array<number, 8> points_table{0, 10, 9, 8, 7, 6, 4, 0};  // 1 to 7
@@ -95,11 +85,8 @@ struct quiz_state {
   int separator_colour = 0;
   int menu_colour = 0;
 
-  // Choice questions.
-  std::array<int, 10> tried_at{};  // 1 to 9
-  std::string typed_answer;
-  int choice_list_row = 0;
-  std::array<std::string, 19> wrong_remarks;  // 1 to 18
+  // The true filler of the last generated statement. It outlives its question: a "#"
+  // alternative of a later question's choice is drawn near it.
   std::string true_filler;
 
   // Why the error exit was taken, for its reason line.

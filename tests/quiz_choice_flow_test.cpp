@@ -88,7 +88,6 @@ TEST(choice_flow, subject_quiz_ends_with_the_run_score_and_the_summary) {
   EXPECT_FLOAT_EQ(q.state.score_total, 22.5f);
   EXPECT_FLOAT_EQ(q.state.score_maximum, 20.0f);
   EXPECT_EQ(q.state.questions_done, 2);
-  EXPECT_EQ(q.state.question_mode, quiz::question_mode_kind::null);
   EXPECT_TRUE(q.con.tones().empty());
   // The summary, moved up one row by the closing empty line.
   EXPECT_EQ(q.con.row_text(22), ">YOU REVIEWED 2 QUESTIONS");

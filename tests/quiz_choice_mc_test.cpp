@@ -41,7 +41,6 @@ TEST(choice_mc, typed_first_attempt_right_scores_twelve_and_a_half) {
   };
   // clang-format on
   expect_rows(q, screen_ending_at(24, bottom));
-  EXPECT_EQ(q.s.typed_answer, "GLYCINE");
   EXPECT_FLOAT_EQ(q.s.score_total, 12.5f);
   EXPECT_FLOAT_EQ(q.s.score_maximum, 10.0f);
   EXPECT_EQ(q.s.questions_done, 1);
@@ -101,9 +100,6 @@ TEST(choice_mc, wrong_typed_attempt_shows_the_answer_is_one_of_these) {
   };
   // clang-format on
   expect_rows(q, screen_ending_at(24, bottom));
-  EXPECT_EQ(q.s.choice_list_row, 20);
-  EXPECT_EQ(q.s.attempt_number, 3);
-  EXPECT_EQ(q.s.tried_at[2], 2);
 }
 
 TEST(choice_mc, wrong_keys_until_the_last_choice_left) {
@@ -162,8 +158,6 @@ TEST(choice_mc, six_choices_revealed_after_the_sixth_attempt) {
     choice_run q;
     q.record("mc 6", c.text,
              {"Histidine", "Lysine", "Aspartate", "Arginine", "Tyrosine", "Cysteine"}, "1");
-    // The row an earlier "mc 6ON" question left after a wrong first key.
-    q.s.choice_list_row = 18;
     q.question_draws(no_exchange(6));
     q.con.line("x");
     q.con.type("23456");
@@ -227,8 +221,6 @@ TEST(choice_mc, on_question_redraws_its_list_where_it_began) {
   };
   // clang-format on
   expect_rows(q, screen_ending_at(24, bottom));
-  EXPECT_EQ(q.s.choice_list_row, 19);
-  EXPECT_EQ(q.s.first_attempt, 1);
 }
 
 TEST(choice_mc, on_question_right_at_attempt_two) {
@@ -532,8 +524,8 @@ TEST(choice_mc, typed_attempt_is_not_compared_with_the_stored_list) {
   q.question_draws(join(no_exchange(4), {0.0f}));
   q.con.line("!ATP,,adenosine triphosphate,");
   EXPECT_EQ(q.run(), stopped::waiting_for_key);
+  EXPECT_EQ(q.con.row_text(19), ">The answer is one of these:");  // the typed attempt was wrong
   EXPECT_EQ(q.con.row_text(20), " 1 ) ATP");
-  EXPECT_EQ(q.s.attempt_number, 2);
 }
 
 TEST(choice_mc, explanation_lines_of_three_bytes_or_more) {
@@ -587,7 +579,6 @@ TEST(choice_mc, points_for_each_attempt) {
   };
   for (const auto& c : cases) {
     choice_run q;
-    q.s.choice_list_row = 18;
     q.record(c.type, "Which amino acid has no chiral carbon",
              {"Glycine", "Alanine", "Serine", "Proline", "Valine", "Leucine"}, "1");
     const int n = c.type[3] - '0';
@@ -642,10 +633,9 @@ TEST(choice_mc, keys_that_name_no_choice_are_ignored) {
   // single blank, is not listed: nothing happens.
   q.con.type("590rR34");
   EXPECT_EQ(q.run(), stopped::waiting_for_key);
-  EXPECT_EQ(q.s.attempt_number, 1);
-  EXPECT_EQ(q.s.tried_at[4], 0);
   EXPECT_EQ(q.con.row_text(22), " 1 ) Glycine");
   EXPECT_EQ(q.con.row_text(23), " 2 ) Alanine");
+  EXPECT_EQ(q.con.row_text(24), "");  // still the first attempt: no remark
 }
 
 // A choice of one or two blanks is not listed, so its key costs no attempt, and the redraw after
@@ -669,8 +659,6 @@ TEST(choice_mc, a_choice_that_is_not_listed_takes_no_key_and_no_row) {
     };
     // clang-format on
     expect_rows(q, screen_ending_at(24, bottom));
-    EXPECT_EQ(q.s.tried_at[3], 0) << "[" << blank << "]";
-    EXPECT_EQ(q.s.attempt_number, 2) << "[" << blank << "]";
   }
 }
 
@@ -717,7 +705,6 @@ TEST(choice_mc, a_long_list_is_redrawn_where_it_stands) {
     q.con.type("23");
     EXPECT_EQ(q.run(), stopped::waiting_for_key) << c.type;
     expect_rows(q, screen_ending_at(24, c.screen));
-    EXPECT_EQ(q.s.attempt_number, 4) << c.type;
   }
 }
 
@@ -769,7 +756,6 @@ TEST(choice_mc, colour_key_restarts_the_question_afresh) {
   };
   // clang-format on
   expect_rows(q, screen_ending_at(24, bottom));
-  EXPECT_EQ(q.s.tried_at[2], 0);
   EXPECT_EQ(q.slot().slot_answer, "2");
   EXPECT_EQ(q.rng.left(), 0u);
 }

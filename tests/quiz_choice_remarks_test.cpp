@@ -88,12 +88,12 @@ TEST(choice_remarks, table_of_draws_and_remarks) {
   };
   for (const auto& c : cases) {
     choice_run q;
-    q.s.tried_at = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     q.draws(c.draws);
-    quiz::build_remarks(q.s);
-    for (std::size_t k = 2; k <= 6; ++k)
-      EXPECT_EQ(q.s.wrong_remarks[k], c.remarks[k - 2]) << c.name << ", remark " << k;
-    for (std::size_t k = 1; k <= 9; ++k) EXPECT_EQ(q.s.tried_at[k], 0) << c.name;
+    const quiz::remark_table remarks = quiz::build_remarks(q.s);
+    EXPECT_EQ(remarks.at(1), "") << c.name;
+    for (int attempt = 2; attempt <= 6; ++attempt)
+      EXPECT_EQ(remarks.at(attempt), c.remarks[static_cast<std::size_t>(attempt - 2)])
+          << c.name << ", remark " << attempt;
     EXPECT_EQ(q.rng.left(), 0u) << c.name;
   }
 }
@@ -105,9 +105,8 @@ TEST(choice_remarks, the_sixth_attempt_shows_only_the_prompt_sign) {
   q.question_draws(std::vector<float>(14, 0.0f));
   q.con.type("23456");
   EXPECT_EQ(q.run(), stopped::waiting_for_key);
-  EXPECT_EQ(q.s.attempt_number, 6);
   EXPECT_EQ(q.con.row_text(24), ">");
-  EXPECT_EQ(q.s.choice_list_row, 18);
+  EXPECT_EQ(q.con.row_text(18), " 1 ) Glycine");  // the last redraw starts where the list did
 }
 
 namespace {
@@ -283,13 +282,13 @@ TEST(choice_explanation, sentence_table) {
   for (const auto& c : cases) {
     choice_run q;
     q.record("mc " + std::to_string(c.choices), "Stfs", c.fields, c.answer);
-    q.s.choice_count = c.choices;
+    quiz::choice_question asked(q.slot(), {});
+    asked.choice_count = c.choices;
     q.draws(c.draws);
-    const std::string answer = quiz::answer_choice(q.s);
-    EXPECT_EQ(quiz::build_explanation(q.s, answer), c.sentence) << c.name;
+    const std::string answer = quiz::answer_choice(asked);
+    EXPECT_EQ(quiz::build_explanation(q.s, asked, answer), c.sentence) << c.name;
     EXPECT_EQ(q.slot().slot_choice[5], c.field5_after) << c.name;
     EXPECT_EQ(q.slot().slot_choice[6], c.field6_after) << c.name;
-    for (std::size_t k = 1; k <= 18; ++k) EXPECT_EQ(q.s.wrong_remarks[k], "") << c.name;
     EXPECT_EQ(q.rng.left(), 0u) << c.name;
   }
 }
@@ -298,9 +297,10 @@ TEST(choice_explanation, a_sentence_too_long_for_the_statement_is_printed_first)
   choice_run q;
   const std::string a230 = "A" + std::string(229, 'a');
   q.record("mc 4", "Stfs", {a230, "a2", "a3", "a4", "", ""}, "1");
-  q.s.choice_count = 4;
+  quiz::choice_question asked(q.slot(), {});
+  asked.choice_count = 4;
   q.draws({.5f, .1f, .9f, .1f, 0, 0, .2f, .3f});
-  EXPECT_EQ(quiz::build_explanation(q.s, a230), a230);
+  EXPECT_EQ(quiz::build_explanation(q.s, asked, a230), a230);
   EXPECT_EQ(q.con.row_text(23), "It is wrong to state that");
   EXPECT_EQ(q.con.screen().row(), 24);
   EXPECT_EQ(q.con.screen().column(), 1);

@@ -198,7 +198,6 @@ TEST(choice_permute, kind_one_which_is_true) {
   EXPECT_EQ(q.slot().slot_text, "Which of these is true");
   EXPECT_EQ(q.slot().slot_choice[6], "");
   EXPECT_EQ(q.s.true_filler, "2");
-  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.rng.left(), 0u);  // the generated order is kept: no reordering draws
   EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
 }
@@ -274,7 +273,7 @@ TEST(choice_permute, kind_two_answered_by_typing_folds_the_explanation_into_the_
   EXPECT_FLOAT_EQ(q.s.score_total, 40.0f / 3);
 }
 
-TEST(choice_permute, typed_answer_right_leaves_the_mode_for_ordinary_questions) {
+TEST(choice_permute, typed_answer_right_scores_the_generated_answer) {
   choice_run q;
   permute_record(q);
   q.slot().slot_type = "mc 4";
@@ -283,8 +282,53 @@ TEST(choice_permute, typed_answer_right_leaves_the_mode_for_ordinary_questions) 
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(22),
             ">That is correct! Proteins are built from 20 standard amino acids.");
-  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_FLOAT_EQ(q.s.score_total, 12.5f);
+}
+
+// Generated statements keep their order for their own question only: however it ended, the
+// next question's choices are reordered.
+TEST(choice_permute, the_question_after_a_generated_one_is_reordered) {
+  struct ending_case {
+    const char* name;
+    std::string type;
+    std::array<std::string, 6> templates;
+    std::vector<float> draws;
+    std::string typed;  // empty: no typed attempt
+    std::string keys;
+  };
+  const std::array<std::string, 6> four_templates = {
+      "0<Glycine has ? chiral centres>1,2,3,",
+      "20<Proteins are built from ? standard amino acids>#",
+      "2<Threonine has ? chiral centres>0,1,3,",
+      "2<Cysteine and methionine are the ? sulphur amino acids>1,3,4,",
+      "",
+      ""};
+  const std::vector<float> kind_one = {0.3f, 0.2f, 0.5f, 0.0f, 0.9f, 0.3f};
+  const std::vector<ending_case> cases = {
+      {"right key", "mc 4ON", four_templates, kind_one, "", "2"},
+      {"wrong key, then right", "mc 4ON", four_templates, kind_one, "", "12"},
+      {"typed right", "mc 4", four_templates, kind_one,
+       "proteins are built from 20 standard amino acids", ""},
+      // The empty true filler of statement 1 leaves the generated answer naming no choice.
+      {"damaged", "mc 2ON", {"<?>a,", "<?>a,", "", "", "", ""}, {0.0f, 0.0f, 0.0f}, "", ""},
+  };
+  for (const auto& c : cases) {
+    choice_run q;
+    q.record(c.type, "PERMUTE", c.templates, "");
+    q.question_draws(c.draws);
+    if (!c.typed.empty()) q.con.line(c.typed);
+    q.con.type(c.keys);
+    EXPECT_EQ(q.run(), stopped::question_ended) << c.name;
+
+    q.record("mc 4ON", "Which amino acid has no chiral carbon",
+             {"Glycine", "Alanine", "Serine", "Proline", "", ""}, "1");
+    q.question_draws(join({0.0f, 0.25f}, std::vector<float>(8, 0.0f)));  // exchanges 1 and 2
+    EXPECT_EQ(q.run(), stopped::waiting_for_key) << c.name;
+    EXPECT_EQ(q.con.row_text(20), " 1 ) Alanine") << c.name;
+    EXPECT_EQ(q.con.row_text(21), " 2 ) Glycine") << c.name;
+    EXPECT_EQ(q.slot().slot_answer, "2") << c.name;
+    EXPECT_EQ(q.rng.left(), 0u) << c.name;
+  }
 }
 
 TEST(choice_permute, colour_key_restart_keeps_the_statements_and_reorders_them) {

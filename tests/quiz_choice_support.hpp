@@ -24,7 +24,6 @@ struct choice_run : question_run {
     s.bank_name = "TALVO";
     s.question_number = 1;
     s.quiz_length = 99;
-    s.question_mode = quiz::question_mode_kind::null;
     con.set_colour(3, 7, 0);
     con.clear_screen();
     con.locate(24, 1);

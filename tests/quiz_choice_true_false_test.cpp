@@ -39,7 +39,6 @@ TEST(choice_true_false, right_with_the_prefix) {
   expect_rows(q, screen_ending_at(24, bottom));
   EXPECT_EQ(q.slot().slot_choice[1], "TRUE");
   EXPECT_EQ(q.slot().slot_choice[2], "FALSE");
-  EXPECT_EQ(q.s.choice_count, 2);
   EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
   EXPECT_FLOAT_EQ(q.s.score_maximum, 10.0f);
   EXPECT_EQ(q.con.screen().at(22, 1).foreground, 4);
@@ -279,7 +278,6 @@ TEST(choice_damaged_record, generated_answer_that_is_empty) {
   EXPECT_EQ(q.run(), stopped::question_ended);
   EXPECT_EQ(q.con.row_text(21),
             ">Damaged record TALVOQ1.1 slot 1: its answer names no offered choice");
-  EXPECT_EQ(q.s.question_mode, quiz::question_mode_kind::null);
   EXPECT_EQ(q.s.questions_done, 0);
   EXPECT_EQ(q.rng.left(), 0u);
 }

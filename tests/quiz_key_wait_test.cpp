@@ -63,7 +63,6 @@ TEST(quiz_key_wait, keys_that_end_the_wait_in_each_mode) {
   for (const auto& c : cases) {
     temp_bank bank;
     quiz_run q(bank.path());
-    q.state.question_mode = quiz::question_mode_kind::null;
     const auto r = wait_with(c.mode, c.keys, q);
     EXPECT_EQ(r.key, c.jumped ? "" : c.key) << "mode " << c.mode << " first key " << c.keys[0];
     EXPECT_EQ(r.jumped, c.jumped) << "mode " << c.mode << " first key " << c.keys[0];

@@ -17,23 +17,23 @@ std::string last_digit(int k) {
   return console::right(number_text(static_cast<number>(k)), 1);
 }
 
-bool without_typed_attempt(quiz_state& s) {
-  return s.slot().slot_type.ends_with("ON");
+bool without_typed_attempt(const choice_question& q) {
+  return q.slot.slot_type.ends_with("ON");
 }
 
 std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-bool answer_names_offered_choice(quiz_state& s) {
-  const std::string& answer = s.slot().slot_answer;
-  if (answer.size() != 1 || answer[0] < '1' || answer[0] > '0' + s.choice_count) return false;
-  return !absent_choice(answer_choice(s));
+bool answer_names_offered_choice(const choice_question& q) {
+  const std::string& answer = q.slot.slot_answer;
+  if (answer.size() != 1 || answer[0] < '1' || answer[0] > '0' + q.choice_count) return false;
+  return !absent_choice(answer_choice(q));
 }
 
-void reorder_choices(quiz_state& s) {
-  auto& slot = s.slot();
-  const int n = s.choice_count;
+void reorder_choices(quiz_state& s, choice_question& q) {
+  auto& slot = q.slot;
+  const int n = q.choice_count;
   for (int round = 0; round < n + 1; ++round) {
     const int a = s.rng.draw(static_cast<number>(n), 1);
     const int b = s.rng.draw(static_cast<number>(n), 1);
@@ -52,10 +52,10 @@ void reorder_choices(quiz_state& s) {
   }
 }
 
-void place_all_and_none(quiz_state& s) {
-  const int n = s.choice_count;
+void place_all_and_none(choice_question& q) {
+  const int n = q.choice_count;
   if (n < 3) return;
-  auto& slot = s.slot();
+  auto& slot = q.slot;
   auto& choice = slot.slot_choice;
   const auto move = [&](int from, int to, const char* renamed) {
     choice[static_cast<std::size_t>(from)] = choice[static_cast<std::size_t>(to)];
@@ -82,14 +82,14 @@ void place_all_and_none(quiz_state& s) {
 // Lists the choices for the current attempt. The first list of a question is printed at the
 // bottom and scrolls up into place; later attempts redraw it in place, from the row where it is on
 // screen, so the remark stays on its row.
-void list_choices(quiz_state& s) {
+void list_choices(quiz_state& s, choice_question& q) {
   auto& c = s.con;
-  auto& slot = s.slot();
-  const int a = s.attempt_number;
+  auto& slot = q.slot;
+  const int a = q.attempt;
   bool in_place = true;
-  if (!without_typed_attempt(s)) {
+  if (!without_typed_attempt(q)) {
     c.locate(outcome_row, 1);
-    if (a == 2 && !s.typed_answer.empty()) {
+    if (a == 2 && !q.typed_answer.empty()) {
       c.print_text(">The answer is one of these:");
       c.print_text(blanks(52), true);
       c.locate(outcome_row, 1);
@@ -101,7 +101,7 @@ void list_choices(quiz_state& s) {
   const bool redraw = in_place && a != 1;
   if (in_place) {
     if (redraw) {
-      for (int row = s.choice_list_row; row <= remark_row; ++row) {
+      for (int row = q.list_row; row <= remark_row; ++row) {
         c.locate(row, 1);
         c.print_text(blanks(79));
       }
@@ -109,19 +109,19 @@ void list_choices(quiz_state& s) {
     c.locate(remark_row, 1);
     if (a > 1) {
       c.print_text(">");
-      c.print_text(s.wrong_remarks[static_cast<std::size_t>(a)]);
-      c.locate(s.choice_list_row, 1);
+      c.print_text(q.remarks.at(a));
+      c.locate(q.list_row, 1);
     }
   }
   // Counts the rows the list takes: one per listed choice and one per wrapped line.
   int rows = 0;
   for (int k = 1; k <= 6; ++k) {
     auto& text = slot.slot_choice[static_cast<std::size_t>(k)];
-    if (k > s.choice_count || absent_choice(text)) continue;
+    if (k > q.choice_count || absent_choice(text)) continue;
     ++rows;
     c.print_number(static_cast<number>(k));
     c.print_text(") ");
-    if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
+    if (q.tried(k) != 0) {
       c.print_text(" -", true);
       continue;
     }
@@ -133,17 +133,17 @@ void list_choices(quiz_state& s) {
   }
   // A list printed at the bottom ends just above the remark row; a list taller than the screen
   // starts at its top.
-  if (!redraw) s.choice_list_row = std::max(1, remark_row - rows);
+  if (!redraw) q.list_row = std::max(1, remark_row - rows);
 }
 
 // How the keys of one attempt ended.
 enum class judged { right, wrong, left };
 
 // Reads keys at the current attempt until a choice is judged, or a global key leaves.
-judged judge_keys(quiz_state& s, global_action& action) {
-  auto& slot = s.slot();
+judged judge_keys(quiz_state& s, choice_question& q, global_action& action) {
+  auto& slot = q.slot;
   for (;;) {
-    const key_result pressed = wait_answer_key(s, choice_keys(s.choice_count));
+    const key_result pressed = wait_answer_key(s, choice_keys(q.choice_count));
     if (pressed.leaves()) {
       action = pressed.action;
       return judged::left;
@@ -152,22 +152,22 @@ judged judge_keys(quiz_state& s, global_action& action) {
     // A choice that is not listed names no choice (so does "R", whose number is 0): wait again
     // at the same attempt.
     if (k < 1 || k > 6 || absent_choice(slot.slot_choice[static_cast<std::size_t>(k)])) continue;
-    if (s.tried_at[static_cast<std::size_t>(k)] != 0) {
+    if (q.tried(k) != 0) {
       beep(s, 111, 3);
       beep(s, 88, 4);
       continue;
     }
     if (slot.slot_answer == pressed.key) return judged::right;
-    s.tried_at[static_cast<std::size_t>(k)] = s.attempt_number;
-    wrong_choice_tone(s, s.attempt_number);
+    q.tried(k) = q.attempt;
+    wrong_choice_tone(s, q.attempt);
     return judged::wrong;
   }
 }
 
 // A "!" choice that is offered must have an alternative to show.
-int choice_without_alternative(quiz_state& s) {
-  for (int k = 1; k <= s.choice_count; ++k) {
-    const std::string& text = s.slot().slot_choice[static_cast<std::size_t>(k)];
+int choice_without_alternative(const choice_question& q) {
+  for (int k = 1; k <= q.choice_count; ++k) {
+    const std::string& text = q.slot.slot_choice[static_cast<std::size_t>(k)];
     if (text.starts_with("!") && shown_alternatives(std::string_view(text).substr(1)).empty())
       return k;
   }
@@ -177,24 +177,24 @@ int choice_without_alternative(quiz_state& s) {
 // The typed first attempt is right when it matches the answer's text, or for a "!" answer any
 // of its alternatives, ignoring letter case. The matched alternative becomes the answer's text,
 // so the correct-answer display shows what was typed.
-bool typed_attempt_right(quiz_state& s) {
+bool typed_attempt_right(choice_question& q) {
   std::string& answer =
-      s.slot().slot_choice[static_cast<std::size_t>(to_int(number_value(s.slot().slot_answer)))];
-  if (!answer.starts_with("!")) return s.typed_answer == upper_case(answer);
+      q.slot.slot_choice[static_cast<std::size_t>(to_int(number_value(q.slot.slot_answer)))];
+  if (!answer.starts_with("!")) return q.typed_answer == upper_case(answer);
   for (const std::string_view alternative :
        shown_alternatives(std::string_view(answer).substr(1))) {
     // "#" is shown as a number made up at the display, never as itself.
-    if (alternative == "#" || s.typed_answer != upper_case(alternative)) continue;
+    if (alternative == "#" || q.typed_answer != upper_case(alternative)) continue;
     answer = std::string(alternative);
     return true;
   }
   return false;
 }
 
-outcome reveal_answer(quiz_state& s) {
+outcome reveal_answer(quiz_state& s, const choice_question& q) {
   auto& c = s.con;
-  const std::string& text = s.slot().slot_text;
-  const std::string& correct = answer_choice(s);
+  const std::string& text = q.slot.slot_text;
+  const std::string& correct = answer_choice(q);
   if (text.ends_with("...")) {
     const std::string stem = text.substr(0, text.size() - 3);
     if (stem.size() + correct.size() < 256) {
@@ -206,7 +206,7 @@ outcome reveal_answer(quiz_state& s) {
   } else {
     print_sentence(c, "[11" + correct);
   }
-  return outcome::without_points(s.attempt_number - 1);
+  return outcome::without_points(q.attempt - 1);
 }
 
 }  // namespace
@@ -215,10 +215,10 @@ bool absent_choice(std::string_view text) {
   return text.empty() || text == " " || text == "  ";
 }
 
-const std::string& answer_choice(quiz_state& s) {
+const std::string& answer_choice(const choice_question& q) {
   static const std::string none;
-  const int d = to_int(number_value(s.slot().slot_answer));
-  return d >= 1 && d <= 6 ? s.slot().slot_choice[static_cast<std::size_t>(d)] : none;
+  const int d = to_int(number_value(q.slot.slot_answer));
+  return d >= 1 && d <= 6 ? q.slot.slot_choice[static_cast<std::size_t>(d)] : none;
 }
 
 outcome end_damaged_record(quiz_state& s, std::string_view fault) {
@@ -229,68 +229,56 @@ outcome end_damaged_record(quiz_state& s, std::string_view fault) {
   return outcome::refused(refusal::damaged_record, std::string(fault));
 }
 
-outcome ask_choice_question(quiz_state& s) {
+outcome ask_choice_question(quiz_state& s, choice_question& q) {
   auto& c = s.con;
-  auto& slot = s.slot();
+  auto& slot = q.slot;
   const auto count_byte = console::byte_at(slot.slot_type, 4);
   if (!count_byte || *count_byte < '2' || *count_byte > '6') {
     return end_damaged_record(s, "its choice count is not 2 to 6");
   }
-  s.choice_count = *count_byte - '0';
+  q.choice_count = *count_byte - '0';
   if (slot.slot_text == "PERMUTE") {
-    if (!templates_sound(s)) return end_damaged_record(s, "a statement template lacks <, > or ?");
+    if (!templates_sound(q)) return end_damaged_record(s, "a statement template lacks <, > or ?");
     // The statements are generated before the question line so that the generated answer can
     // be checked before anything is shown; the draws keep their order (statements, then the
     // question line), and prepare_prompt then finds the rewritten question text.
-    generate_statements(s);
+    generate_statements(s, q);
   }
-  if (!answer_names_offered_choice(s)) {
-    // A generated question that fails (an empty true filler can leave its answer empty) must
-    // not leave the next question unshuffled.
-    s.question_mode = question_mode_kind::null;
+  if (!answer_names_offered_choice(q))
     return end_damaged_record(s, "its answer names no offered choice");
-  }
-  if (const int k = choice_without_alternative(s); k != 0) {
-    s.question_mode = question_mode_kind::null;
+  if (const int k = choice_without_alternative(q); k != 0)
     return end_damaged_record(s, "its choice " + std::to_string(k) + " has no alternative to show");
-  }
 
-  prepare_prompt(s);
-  if (without_typed_attempt(s)) {
-    s.first_attempt = 1;
+  prepare_prompt(s, q);
+  if (without_typed_attempt(q)) {
+    q.first_attempt = 1;
   } else {
     c.print_text(" >-< ");
-    s.typed_answer = upper_case(c.read_line());
-    if (typed_attempt_right(s)) {
-      // A right typed answer goes straight to the correct-answer display and so passes over the
-      // mode reset below; a generated order holds for its own question only.
-      s.question_mode = question_mode_kind::null;
-      return show_correct_answer(s);
-    }
+    q.typed_answer = upper_case(c.read_line());
+    if (typed_attempt_right(q)) return show_correct_answer(s, q);
   }
-  if (s.question_mode != question_mode_kind::permute) {
-    reorder_choices(s);
-    place_all_and_none(s);
+  if (!q.statements_generated) {
+    reorder_choices(s, q);
+    place_all_and_none(q);
   }
-  s.question_mode = question_mode_kind::null;
-  for (s.attempt_number = s.first_attempt; s.attempt_number <= 6; ++s.attempt_number) {
-    list_choices(s);
+  for (q.attempt = q.first_attempt; q.attempt <= 6; ++q.attempt) {
+    list_choices(s, q);
     global_action action = global_action::none;
-    switch (judge_keys(s, action)) {
+    switch (judge_keys(s, q, action)) {
       case judged::right:
-        return show_correct_answer(s);
+        return show_correct_answer(s, q);
       case judged::left:
         return outcome::left_by(action);
       case judged::wrong:
         break;
     }
   }
-  return reveal_answer(s);
+  return reveal_answer(s, q);
 }
 
-outcome show_correct_answer(quiz_state& s) {
+outcome show_correct_answer(quiz_state& s, choice_question& q) {
   auto& c = s.con;
-  auto& slot = s.slot();
+  auto& slot = q.slot;
   c.locate(remark_row, 1);
   c.print_text(blanks(79));
   c.locate(remark_row, 1);
@@ -298,21 +286,20 @@ outcome show_correct_answer(quiz_state& s) {
   const bool false_statement = slot.slot_text.starts_with("Stf");
   if (!true_false && !false_statement) c.print_text(">That is correct! ");
   c.set_colour(4, 7, 0);
-  for (std::size_t k = 1; k <= 18; ++k) s.wrong_remarks[k].clear();
   if (slot.slot_answer == "2" && true_false) c.print_text("That's a false statement.", true);
 
-  const auto attempt = static_cast<number>(s.attempt_number);
+  const auto attempt = static_cast<number>(q.attempt);
   number points = 0;
   if (slot.slot_type.starts_with("mc")) {
-    const number b = without_typed_attempt(s) ? 1.0f : 2.0f;
-    const auto n = static_cast<number>(s.choice_count);
+    const number b = without_typed_attempt(q) ? 1.0f : 2.0f;
+    const auto n = static_cast<number>(q.choice_count);
     points = ((b - attempt + n) * s.points_table[1]) / n;
-  } else if (s.attempt_number < 8) {
-    points = s.points_table[static_cast<std::size_t>(s.attempt_number)];
+  } else if (q.attempt < 8) {
+    points = s.points_table[static_cast<std::size_t>(q.attempt)];
   }
 
-  std::string answer = answer_choice(s);
-  if (false_statement) answer = build_explanation(s, answer);
+  std::string answer = answer_choice(q);
+  if (false_statement) answer = build_explanation(s, q, answer);
   int all_none = 0;
   if (answer == "None of these" || answer == "All of these") {
     all_none = to_int(number_value(slot.slot_answer));
@@ -322,7 +309,7 @@ outcome show_correct_answer(quiz_state& s) {
     const std::string stem = slot.slot_text.substr(0, slot.slot_text.size() - 3);
     if (stem.size() + answer.size() >= 256) {
       print_sentence(c, stem);
-      print_sentence(c, answer_choice(s));
+      print_sentence(c, answer_choice(q));
       printed = true;
     } else {
       answer = stem + answer;
@@ -338,20 +325,20 @@ outcome show_correct_answer(quiz_state& s) {
     // "All" or "None of these" as the answer: the other fields follow as its content.
     use_pen(c, answer_pen);
     for (int r = 1; r <= 6; ++r) {
-      if (r == s.choice_count + 1) c.print_text("", true);
+      if (r == q.choice_count + 1) c.print_text("", true);
       if (r == all_none) continue;
       print_sentence(c, slot.slot_choice[static_cast<std::size_t>(r)]);
       c.print_text("", true);
     }
   }
-  show_extra_lines(s);
-  return outcome::scored(points, s.attempt_number);
+  show_extra_lines(s, q);
+  return outcome::scored(points, q.attempt);
 }
 
-void show_extra_lines(quiz_state& s) {
+void show_extra_lines(quiz_state& s, const choice_question& q) {
   use_pen(s.con, answer_pen);
-  for (int r = s.choice_count + 1; r <= 6; ++r) {
-    const std::string& line = s.slot().slot_choice[static_cast<std::size_t>(r)];
+  for (int r = q.choice_count + 1; r <= 6; ++r) {
+    const std::string& line = q.slot.slot_choice[static_cast<std::size_t>(r)];
     if (line.size() < 3) continue;
     print_sentence(s.con, "   " + line);
     s.con.print_text("", true);

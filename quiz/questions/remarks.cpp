@@ -36,23 +36,21 @@ constexpr std::array<std::string_view, 19> word_table = {
 
 }  // namespace
 
-void build_remarks(quiz_state& s) {
-  for (std::size_t k = 1; k <= 9; ++k) s.tried_at[k] = 0;
-  auto& remark = s.wrong_remarks;
+remark_table build_remarks(quiz_state& s) {
+  remark_table remarks;
+  const auto remark = [&remarks](int attempt) -> std::string& { return remarks.at(attempt); };
 
   std::string no_text = "NO NO NO!  ";
   const int times = s.rng.draw(20);
   if (times > 9) no_text += number_text(static_cast<console::number>(times)) + "00 times NO!";
 
-  remark[2] = "You chose the wrong one";
-  remark[3] = "not correct";
+  remark(2) = "You chose the wrong one";
+  remark(3) = "not correct";
 
   const int which = s.rng.draw(3, 1);
   const int word = s.rng.draw(3, 4);
   if (which == 2 || which == 3) {
-    remark[static_cast<std::size_t>(which)] = word == 4   ? "Wrong"
-                                              : word == 5 ? "Incorrect"
-                                                          : no_text;
+    remark(which) = word == 4 ? "Wrong" : word == 5 ? "Incorrect" : no_text;
   }
 
   const int polite = s.rng.draw(9);
@@ -60,33 +58,34 @@ void build_remarks(quiz_state& s) {
   if ((polite_entry == 2 || polite_entry == 3) && polite >= 1 && polite <= 3) {
     static constexpr std::array<std::string_view, 4> openings = {"", "I'm sorry - ",
                                                                  "Unfortunately ", "I'm afraid "};
-    auto& r = remark[static_cast<std::size_t>(polite_entry)];
+    auto& r = remark(polite_entry);
     r = std::string(openings[static_cast<std::size_t>(polite)]) + r;
   }
 
-  remark[2] += " - Try again...";
-  remark[3] = "Still " + remark[3] + " - Keep trying...";
+  remark(2) += " - Try again...";
+  remark(3) = "Still " + remark(3) + " - Keep trying...";
   if (s.rng.next() < 0.2f)
-    remark[3] = "Perhaps you should think longer or more clearly before answering...";
+    remark(3) = "Perhaps you should think longer or more clearly before answering...";
 
-  remark[4] = "That's not the correct response either.";
-  if (s.rng.next() < 0.2f) remark[4] = "You're getting pretty bad at this";
+  remark(4) = "That's not the correct response either.";
+  if (s.rng.next() < 0.2f) remark(4) = "You're getting pretty bad at this";
 
-  remark[5] = "This is your last chance.";
-  if (s.rng.next() > 0.6f) remark[5] = "Allow me to be the first to enlighten you on this matter.";
+  remark(5) = "This is your last chance.";
+  if (s.rng.next() > 0.6f) remark(5) = "Allow me to be the first to enlighten you on this matter.";
 
-  if (s.rng.next() < 0.5f) remark[2] = "OOPS!  " + remark[2];
+  if (s.rng.next() < 0.5f) remark(2) = "OOPS!  " + remark(2);
 
   const int doubt = s.rng.draw(69, 1);
-  if (doubt >= 2 && doubt <= 5) remark[static_cast<std::size_t>(doubt)] = "I don't think so...";
+  if (doubt >= 2 && doubt <= 5) remark(doubt) = "I don't think so...";
 
-  remark[6].clear();  // the last attempt shows only the ">"
+  // The sixth attempt's remark stays empty: it shows only the ">".
+  return remarks;
 }
 
-std::string build_explanation(quiz_state& s, std::string answer_text) {
-  auto& slot = s.slot();
-  const int n = s.choice_count;
-  std::string statement = answer_choice(s);
+std::string build_explanation(quiz_state& s, choice_question& q, std::string answer_text) {
+  auto& slot = q.slot;
+  const int n = q.choice_count;
+  std::string statement = answer_choice(q);
   if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
 
   std::string sentence;

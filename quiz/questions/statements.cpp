@@ -90,9 +90,9 @@ std::string last_digit(int k) {
   return console::right(number_text(static_cast<number>(k)), 1);
 }
 
-std::string false_statement_prompt(quiz_state& s) {
+std::string false_statement_prompt(quiz_state& s, question_slot_data& slot) {
   const int i = s.rng.draw(9, 1);
-  if (i <= 4) s.slot().slot_text = "Stfs:";  // the prompt's colon stands for the question mark
+  if (i <= 4) slot.slot_text = "Stfs:";  // the prompt's colon stands for the question mark
   std::string prompt(false_statement_prompts[static_cast<std::size_t>(i)]);
   if (i < 8) {
     if (s.rng.draw(8) == 4) {
@@ -106,20 +106,20 @@ std::string false_statement_prompt(quiz_state& s) {
 
 }  // namespace
 
-bool templates_sound(quiz_state& s) {
-  for (int k = 1; k <= s.choice_count; ++k) {
-    const auto parts = split_template(s.slot().slot_choice[static_cast<std::size_t>(k)]);
+bool templates_sound(const choice_question& q) {
+  for (int k = 1; k <= q.choice_count; ++k) {
+    const auto parts = split_template(q.slot.slot_choice[static_cast<std::size_t>(k)]);
     if (!parts.has_brackets || parts.text.find('?') == std::string::npos) return false;
   }
   return true;
 }
 
-void generate_statements(quiz_state& s) {
-  auto& slot = s.slot();
-  const int n = s.choice_count;
+void generate_statements(quiz_state& s, choice_question& q) {
+  auto& slot = q.slot;
+  const int n = q.choice_count;
   const int d = s.rng.draw(static_cast<number>(n), 1);
   slot.slot_answer = last_digit(d);
-  s.question_mode = question_mode_kind::permute;
+  q.statements_generated = true;
   slot.slot_text = "Wotfis true";
   int kind = 1;
   if (s.rng.draw(2) == 1) {
@@ -152,13 +152,13 @@ void generate_statements(quiz_state& s) {
   }
 }
 
-void prepare_prompt(quiz_state& s) {
-  auto& slot = s.slot();
+void prepare_prompt(quiz_state& s, choice_question& q) {
+  auto& slot = q.slot;
   auto& c = s.con;
-  if (slot.slot_text == "PERMUTE") generate_statements(s);
+  if (slot.slot_text == "PERMUTE") generate_statements(s, q);
   const bool wit = slot.slot_text == "Wit";
   if (!wit && slot.slot_text.starts_with("Stfs")) {
-    print_wrapped(c, false_statement_prompt(s));
+    print_wrapped(c, false_statement_prompt(s, slot));
   } else if (wit || slot.slot_text.starts_with("Wotf")) {
     if (!wit) slot.slot_text = console::mid(slot.slot_text, 5);  // the predicate
     // Every question of these kinds makes the first draw; "Wit" then draws again from more.

@@ -128,6 +128,91 @@ std::vector<slot_record> questions_of(const fs::path& file) {
   return out;
 }
 
+namespace {
+
+// What a topic already in the index brings to its new form.
+struct earlier_topic {
+  std::string title;
+  int files = 0;
+  std::vector<bank::question_record> kept;  // with --append, its questions in file order
+};
+
+earlier_topic read_earlier(const fs::path& folder, const index_file& index,
+                           const topic_plan& plan) {
+  earlier_topic t;
+  const auto r = bank::topic_record(index.bytes, plan.topic, index.path.filename().string());
+  t.title = bank::trim_trailing_blanks(r.title);
+  const auto count = bank::file_count_of(r.count);
+  t.files = count ? (*count == 0 ? 10 : *count) : 0;
+  if (!plan.append) return t;
+  const std::string topic_text = std::to_string(plan.topic);
+  for (int p = 1; p <= t.files; ++p) {
+    const auto name = bank::question_file_name(bank_name, topic_text, std::to_string(p));
+    for (auto& kept : questions_of(bank::resolve(folder, name)))
+      t.kept.push_back(std::move(kept.record));
+  }
+  return t;
+}
+
+using named_bytes = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+
+// The questions ten to a file, the last file filled up with empty slots.
+void add_question_files(named_bytes& contents, const std::string& topic_text,
+                        const std::vector<bank::question_record>& all, int files) {
+  for (int p = 1; p <= files; ++p) {
+    std::array<bank::question_record, 10> slots;
+    slots.fill(bank::filler_record());
+    for (int s = 0; s < 10; ++s) {
+      const auto at = static_cast<std::size_t>((p - 1) * 10 + s);
+      if (at < all.size()) slots[static_cast<std::size_t>(s)] = all[at];
+    }
+    contents.emplace_back(bank::question_file_name(bank_name, topic_text, std::to_string(p)),
+                          bank::written_form(slots));
+  }
+}
+
+// The index with the topic's record in its place, or added after the last one; a bank
+// without an index gets a new one.
+std::string index_with_topic(const index_file& index, int n, const topic_plan& plan,
+                             const std::string& title, int files) {
+  const bool existing = plan.topic <= n;
+  std::string index_bytes;
+  if (index.exists) {
+    index_bytes = index.bytes.substr(0, static_cast<std::size_t>(n + 1) * bank::record_size);
+  } else {
+    index_bytes = bank::format_record({"TALVO question bank - subject index", "0", " "});
+  }
+  auto header = bank::parse_record(std::string_view(index_bytes).substr(0, bank::record_size));
+  header.number = std::to_string(existing ? n : n + 1);
+  index_bytes.replace(0, bank::record_size, bank::format_record(header));
+  const auto topic_record =
+      bank::format_record({title, std::to_string(plan.topic), count_field(files)});
+  if (existing)
+    index_bytes.replace(static_cast<std::size_t>(plan.topic) * bank::record_size, bank::record_size,
+                        topic_record);
+  else
+    index_bytes += topic_record;
+  return index_bytes;
+}
+
+// Every file written under its temporary name and the folder flushed; on a failure the
+// temporaries made so far are taken away again.
+void write_temporaries(const fs::path& folder, const std::vector<pending>& written,
+                       const named_bytes& contents, const std::vector<replaced_file>& olds) {
+  std::size_t made = 0;
+  try {
+    for (; made < written.size(); ++made)
+      write_beside(written[made].temp, contents[made].second, olds[made]);
+    bank::sync_folder(folder);
+  } catch (...) {
+    for (std::size_t i = 0; i <= made && i < written.size(); ++i)
+      (void)::unlink(written[i].temp.c_str());
+    throw;
+  }
+}
+
+}  // namespace
+
 topic_written write_topic(const fs::path& folder, const topic_plan& plan,
                           const std::vector<bank::question_record>& records) {
   bank::folder_lock lock;
@@ -140,29 +225,14 @@ topic_written write_topic(const fs::path& folder, const topic_plan& plan,
   if (plan.topic < 1 || plan.topic > n + 1 || plan.topic > max_topics)
     fail("topic " + std::to_string(plan.topic) + " is beyond the next free one, " +
          std::to_string(n + 1));
-  const bool existing = plan.topic <= n;
   const std::string topic_text = std::to_string(plan.topic);
 
-  std::string title;
-  int old_files = 0;
-  std::vector<bank::question_record> all;
-  if (existing) {
-    const auto r = bank::topic_record(index.bytes, plan.topic, index.path.filename().string());
-    title = bank::trim_trailing_blanks(r.title);
-    const auto count = bank::file_count_of(r.count);
-    old_files = count ? (*count == 0 ? 10 : *count) : 0;
-    if (plan.append) {
-      for (int p = 1; p <= old_files; ++p) {
-        const auto name = bank::question_file_name(bank_name, topic_text, std::to_string(p));
-        for (auto& kept : questions_of(bank::resolve(folder, name)))
-          all.push_back(std::move(kept.record));
-      }
-    }
-  }
-  if (plan.title) title = *plan.title;
+  earlier_topic earlier = plan.topic <= n ? read_earlier(folder, index, plan) : earlier_topic{};
+  const std::string title = plan.title ? *plan.title : earlier.title;
   if (title.empty()) fail("the topic needs a title (--title)");
   if (title.size() > bank::title_width)
     fail("the title is longer than " + std::to_string(bank::title_width) + " bytes");
+  std::vector<bank::question_record> all = std::move(earlier.kept);
   all.insert(all.end(), records.begin(), records.end());
   if (all.empty()) fail("no question to write");
   const int files = static_cast<int>((all.size() + 9) / 10);
@@ -171,34 +241,10 @@ topic_written write_topic(const fs::path& folder, const topic_plan& plan,
          " questions, more than ten files hold");
 
   // Everything that could refuse is looked at before anything is written.
-  std::vector<std::pair<std::string, std::string>> contents;  // name, bytes
-  for (int p = 1; p <= files; ++p) {
-    std::array<bank::question_record, 10> slots;
-    slots.fill(bank::filler_record());
-    for (int s = 0; s < 10; ++s) {
-      const auto at = static_cast<std::size_t>((p - 1) * 10 + s);
-      if (at < all.size()) slots[static_cast<std::size_t>(s)] = all[at];
-    }
-    contents.emplace_back(bank::question_file_name(bank_name, topic_text, std::to_string(p)),
-                          bank::written_form(slots));
-  }
-  std::string index_bytes;
-  if (index.exists) {
-    index_bytes = index.bytes.substr(0, static_cast<std::size_t>(n + 1) * bank::record_size);
-  } else {
-    index_bytes = bank::format_record({"TALVO question bank - subject index", "0", " "});
-  }
-  auto header = bank::parse_record(std::string_view(index_bytes).substr(0, bank::record_size));
-  header.number = std::to_string(existing ? n : n + 1);
-  index_bytes.replace(0, bank::record_size, bank::format_record(header));
-  const auto topic_record = bank::format_record({title, topic_text, count_field(files)});
-  if (existing)
-    index_bytes.replace(static_cast<std::size_t>(plan.topic) * bank::record_size, bank::record_size,
-                        topic_record);
-  else
-    index_bytes += topic_record;
-  contents.emplace_back(bank::index_file_name(bank_name), index_bytes);
-
+  named_bytes contents;
+  add_question_files(contents, topic_text, all, files);
+  contents.emplace_back(bank::index_file_name(bank_name),
+                        index_with_topic(index, n, plan, title, files));
   std::vector<pending> written;
   std::vector<replaced_file> olds;
   for (const auto& [name, bytes] : contents) {
@@ -207,22 +253,13 @@ topic_written write_topic(const fs::path& folder, const topic_plan& plan,
     written.push_back({folder / (".bankconvert-" + name), target});
   }
   std::vector<fs::path> surplus;
-  for (int p = files + 1; p <= old_files; ++p) {
+  for (int p = files + 1; p <= earlier.files; ++p) {
     const fs::path old =
         bank::resolve(folder, bank::question_file_name(bank_name, topic_text, std::to_string(p)));
     if (look_at(old).exists) surplus.push_back(old);
   }
 
-  std::size_t made = 0;
-  try {
-    for (; made < written.size(); ++made)
-      write_beside(written[made].temp, contents[made].second, olds[made]);
-    bank::sync_folder(folder);
-  } catch (...) {
-    for (std::size_t i = 0; i <= made && i < written.size(); ++i)
-      (void)::unlink(written[i].temp.c_str());
-    throw;
-  }
+  write_temporaries(folder, written, contents, olds);
   // The index goes last: until it is replaced, a new topic is not part of the bank.
   for (const auto& w : written) bank::rename_file(w.temp, w.target);
   topic_written out;

@@ -192,10 +192,10 @@ void place_explanation(const std::vector<std::string>& lines, std::size_t first_
   }
 }
 
-// Explanation lines from the feedback: the general feedback first, then a wrong answer's (the
-// platform shows it to a student who chose wrong), then the right answer's.
-bool explanation_of(const source_question& q, std::vector<std::string>& lines, std::string& why,
-                    std::vector<std::string>& notes) {
+// The feedback the explanation is made from: the general feedback first, then a wrong answer's
+// (the platform shows it to a student who chose wrong), then the right answer's; a true/false
+// question's own feedbacks are added on lines of their own.
+std::string feedback_source(const source_question& q) {
   std::string source = q.general_feedback;
   if (source.empty()) {
     for (const auto& a : q.answers)
@@ -212,6 +212,13 @@ bool explanation_of(const source_question& q, std::vector<std::string>& lines, s
     for (const auto& f : q.feedbacks)
       if (f != source) source += source.empty() ? f : "\n" + f;
   }
+  return source;
+}
+
+// Explanation lines from the feedback, a line of it a line; empty lines left out.
+bool explanation_of(const source_question& q, std::vector<std::string>& lines, std::string& why,
+                    std::vector<std::string>& notes) {
+  const std::string source = feedback_source(q);
   std::size_t at = 0;
   while (at < source.size()) {
     auto end = source.find('\n', at);
@@ -251,7 +258,8 @@ conversion true_false_record(const source_question& q) {
   return c;
 }
 
-conversion choice_record(const source_question& q, const import_options& options) {
+// Answers the bank has no form for, or too few of them: the refusal, or nothing.
+std::optional<conversion> answers_refused(const source_question& q) {
   const auto rights = std::count_if(q.answers.begin(), q.answers.end(),
                                     [](const source_answer& a) { return a.right; });
   for (const auto& a : q.answers)
@@ -262,49 +270,77 @@ conversion choice_record(const source_question& q, const import_options& options
   if (q.answers.size() > bank::choice_fields::size())
     return refused("more than six choices have no form in the bank", true);
   if (q.answers.size() < 2) return refused("a choice question needs at least two choices");
+  return std::nullopt;
+}
 
-  conversion c;
-  bank::question_record r;
+// The question text as the bank holds it, its "?" left to the quiz; empty, or why it is
+// refused.
+std::string choice_question_text(const source_question& q, std::string& text,
+                                 std::vector<std::string>& notes) {
   std::string why;
-  if (!convert_text(q.text, "the question text", r.slot_text, why, c.notes)) return refused(why);
-  if (r.slot_text.ends_with('?')) {
-    while (r.slot_text.ends_with('?') || r.slot_text.ends_with(' ')) r.slot_text.pop_back();
-    c.notes.push_back("the question text's \"?\" was taken off: the quiz adds its own");
+  if (!convert_text(q.text, "the question text", text, why, notes)) return why;
+  if (text.ends_with('?')) {
+    while (text.ends_with('?') || text.ends_with(' ')) text.pop_back();
+    notes.push_back("the question text's \"?\" was taken off: the quiz adds its own");
   }
-  if (const auto fault = text_fault(r.slot_text); !fault.empty()) return refused(fault);
-  single_quotes(r.slot_text, "the question text", c.notes);
+  if (auto fault = text_fault(text); !fault.empty()) return fault;
+  single_quotes(text, "the question text", notes);
+  return {};
+}
 
-  std::size_t right = 0;
+// One choice as the bank holds it, "*a" and "*n" standing for all and none of the above;
+// empty, or why it is refused.
+std::string choice_text(const source_answer& a, const std::string& what, std::string& text,
+                        std::vector<std::string>& notes) {
+  std::string why;
+  if (!convert_text(a.text, what, text, why, notes)) return why;
+  if (equal_ignoring_case(text, "All of the above") || equal_ignoring_case(text, "All of these"))
+    text = "*a";
+  else if (equal_ignoring_case(text, "None of the above") ||
+           equal_ignoring_case(text, "None of these"))
+    text = "*n";
+  if (text.ends_with('.') && !text.ends_with("...")) {
+    while (text.ends_with('.')) text.pop_back();
+    notes.push_back(what + ": its closing full stop was taken off: the quiz adds its own");
+  }
+  if (text.empty()) return what + " is empty";
+  if (text != "*a" && text != "*n" && (text[0] == '*' || text[0] == '!' || text[0] == '['))
+    return what + " starts with \"" + text.substr(0, 1) +
+           "\", which the bank reads as a mark: reword its start";
+  single_quotes(text, what, notes);
+  return {};
+}
+
+// The choices into fields 1 on, no two the same, `right` set to the right one's; empty, or
+// why they are refused.
+std::string place_choices(const source_question& q, bank::question_record& r, std::size_t& right,
+                          std::vector<std::string>& notes) {
   for (std::size_t n = 1; n <= q.answers.size(); ++n) {
     const auto& a = q.answers[n - 1];
-    const std::string what = "choice " + std::to_string(n);
     std::string text;
-    if (!convert_text(a.text, what, text, why, c.notes)) return refused(why);
-    if (equal_ignoring_case(text, "All of the above") || equal_ignoring_case(text, "All of these"))
-      text = "*a";
-    else if (equal_ignoring_case(text, "None of the above") ||
-             equal_ignoring_case(text, "None of these"))
-      text = "*n";
-    if (text.ends_with('.') && !text.ends_with("...")) {
-      while (text.ends_with('.')) text.pop_back();
-      c.notes.push_back(what + ": its closing full stop was taken off: the quiz adds its own");
-    }
-    if (text.empty()) return refused(what + " is empty");
-    if (text != "*a" && text != "*n" && (text[0] == '*' || text[0] == '!' || text[0] == '['))
-      return refused(what + " starts with \"" + text.substr(0, 1) +
-                     "\", which the bank reads as a mark: reword its start");
-    single_quotes(text, what, c.notes);
+    if (auto why = choice_text(a, "choice " + std::to_string(n), text, notes); !why.empty())
+      return why;
     for (std::size_t m = 1; m < n; ++m)
       if (equal_ignoring_case(r.slot_choice[m], text))
-        return refused("choices " + std::to_string(m) + " and " + std::to_string(n) +
-                       " are the same");
+        return "choices " + std::to_string(m) + " and " + std::to_string(n) + " are the same";
     r.slot_choice[n] = text;
     if (a.right) right = n;
   }
+  return {};
+}
+
+conversion choice_record(const source_question& q, const import_options& options) {
+  if (auto refusal = answers_refused(q)) return *std::move(refusal);
+  conversion c;
+  bank::question_record r;
+  if (auto why = choice_question_text(q, r.slot_text, c.notes); !why.empty()) return refused(why);
+  std::size_t right = 0;
+  if (auto why = place_choices(q, r, right, c.notes); !why.empty()) return refused(why);
   const auto count = q.answers.size();
   const bool typed = options.typed && typeable(r.slot_choice[right]);
   r.slot_type = "mc " + std::to_string(count) + (typed ? "" : "ON");
   std::vector<std::string> lines;
+  std::string why;
   if (!explanation_of(q, lines, why, c.notes)) return refused(why);
   place_explanation(lines, count + 1, r, c.notes);
   r.slot_answer = std::to_string(right);

@@ -275,6 +275,42 @@ TEST(choice_mc, completion_shows_the_sentence_with_the_answer) {
   expect_rows(q, screen_ending_at(24, bottom));
 }
 
+// A completion too long for one sentence: the stem and the answer are printed apart.
+TEST(choice_mc, completion_too_long_for_one_sentence_prints_stem_and_answer_apart) {
+  choice_run q;
+  const std::string stem =
+      "Of the twenty standard amino acids that the ribosome joins into proteins, the only one "
+      "whose alpha carbon carries two hydrogen atoms, so that it has no chiral centre and its "
+      "solutions do not rotate polarised light, is ";
+  const std::string glycine = "Glycine, whose side chain is a single hydrogen atom";
+  ASSERT_GE(stem.size() + glycine.size(), 256u);
+  q.record("mc 4ON", stem + "...", {glycine, "Alanine", "Serine", "Proline", "", ""}, "1");
+  q.question_draws(no_exchange(4));
+  q.con.type("1");
+  EXPECT_EQ(q.run(), stopped::question_ended);
+  // clang-format off
+  const std::vector<std::string> bottom = {
+      ">Question  1",
+      "Of the twenty standard amino acids that the ribosome joins into proteins, the",
+      "only one whose alpha carbon carries two hydrogen atoms, so that it has no",
+      "chiral centre and its solutions do not rotate polarised light, is ...",
+      " 1 ) Glycine, whose side chain is a single hydrogen atom",
+      " 2 ) Alanine",
+      " 3 ) Serine",
+      " 4 ) Proline",
+      ">That is correct!",
+      "Of the twenty standard amino acids that the ribosome joins into proteins, the",
+      "only one whose alpha carbon carries two hydrogen atoms, so that it has no",
+      "chiral centre and its solutions do not rotate polarised light, is .",
+      "Glycine, whose side chain is a single hydrogen atom.",
+      stars,
+      "",
+  };
+  // clang-format on
+  expect_rows(q, screen_ending_at(24, bottom));
+  EXPECT_FLOAT_EQ(q.s.score_total, 10.0f);
+}
+
 TEST(choice_mc, typed_completion_compares_with_the_choice_alone) {
   choice_run q;
   q.record("mc 4", "The amino acid without a chiral centre is ...", amino_choices, "1");

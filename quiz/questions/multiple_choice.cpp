@@ -276,61 +276,90 @@ outcome ask_choice_question(quiz_state& s, choice_question& q) {
   return reveal_answer(s, q);
 }
 
-outcome show_correct_answer(quiz_state& s, choice_question& q) {
+namespace {
+
+// Row 24 cleared for the verdict. A true/false or false-statement question has no "That is
+// correct!": its answer line says it.
+void print_verdict(quiz_state& s, const question_slot_data& slot, bool true_false,
+                   bool false_statement) {
   auto& c = s.con;
-  auto& slot = q.slot;
   c.locate(remark_row, 1);
   c.print_text(blanks(79));
   c.locate(remark_row, 1);
-  const bool true_false = slot.slot_type == "T/F";
-  const bool false_statement = slot.slot_text.starts_with("Stf");
   if (!true_false && !false_statement) c.print_text(">That is correct! ");
   c.set_colour(4, 7, 0);
   if (slot.slot_answer == "2" && true_false) c.print_text("That's a false statement.", true);
+}
 
+// A multiple-choice answer earns by its attempt and its count of choices, so a right typed
+// first attempt earns more than the question's full value; the other kinds by the table.
+number points_earned(const quiz_state& s, const choice_question& q) {
   const auto attempt = static_cast<number>(q.attempt);
-  number points = 0;
-  if (slot.slot_type.starts_with("mc")) {
+  if (q.slot.slot_type.starts_with("mc")) {
     const number b = without_typed_attempt(q) ? 1.0f : 2.0f;
     const auto n = static_cast<number>(q.choice_count);
-    points = ((b - attempt + n) * s.points_table[1]) / n;
-  } else if (q.attempt < 8) {
-    points = s.points_table[static_cast<std::size_t>(q.attempt)];
+    return ((b - attempt + n) * s.points_table[1]) / n;
   }
+  if (q.attempt < 8) return s.points_table[static_cast<std::size_t>(q.attempt)];
+  return 0;
+}
 
-  std::string answer = answer_choice(q);
-  if (false_statement) answer = build_explanation(s, q, answer);
-  int all_none = 0;
-  if (answer == "None of these" || answer == "All of these") {
-    all_none = to_int(number_value(slot.slot_answer));
-  }
-  bool printed = false;
-  if (slot.slot_text.ends_with("...")) {
-    const std::string stem = slot.slot_text.substr(0, slot.slot_text.size() - 3);
-    if (stem.size() + answer.size() >= 256) {
-      print_sentence(c, stem);
-      print_sentence(c, answer_choice(q));
-      printed = true;
-    } else {
-      answer = stem + answer;
-    }
-  }
-  if (!printed) answer = "[10" + answer;
+// The rising tones of a right answer, pitched a little higher with every question.
+void right_answer_tones(quiz_state& s) {
   const number base = 3.0f * static_cast<number>(s.question_number);
   beep(s, base + 800, 1);
   beep(s, base + 1000, 2);
   beep(s, base + 1200, 3);
-  if (!printed) print_sentence(c, answer);
-  if (all_none != 0 && !true_false) {
-    // "All" or "None of these" as the answer: the other fields follow as its content.
-    use_pen(c, answer_pen);
-    for (int r = 1; r <= 6; ++r) {
-      if (r == q.choice_count + 1) c.print_text("", true);
-      if (r == all_none) continue;
-      print_sentence(c, slot.slot_choice[static_cast<std::size_t>(r)]);
-      c.print_text("", true);
+}
+
+// The answer line: a text ending in "..." is completed by the answer, unless the two together
+// are too long for one sentence; then the stem and the answer's own choice are printed apart,
+// ahead of the tones.
+void print_correct_answer(quiz_state& s, const choice_question& q, const std::string& answer) {
+  auto& c = s.con;
+  const std::string& text = q.slot.slot_text;
+  std::string line = answer;
+  if (text.ends_with("...")) {
+    const std::string stem = text.substr(0, text.size() - 3);
+    if (stem.size() + answer.size() >= 256) {
+      print_sentence(c, stem);
+      print_sentence(c, answer_choice(q));
+      right_answer_tones(s);
+      return;
     }
+    line = stem + answer;
   }
+  right_answer_tones(s);
+  print_sentence(c, "[10" + line);
+}
+
+// "All" or "None of these" as the answer: the other fields follow as its content.
+void show_all_or_none_content(quiz_state& s, const choice_question& q, int answer_number) {
+  auto& c = s.con;
+  use_pen(c, answer_pen);
+  for (int r = 1; r <= 6; ++r) {
+    if (r == q.choice_count + 1) c.print_text("", true);
+    if (r == answer_number) continue;
+    print_sentence(c, q.slot.slot_choice[static_cast<std::size_t>(r)]);
+    c.print_text("", true);
+  }
+}
+
+}  // namespace
+
+outcome show_correct_answer(quiz_state& s, choice_question& q) {
+  const auto& slot = q.slot;
+  const bool true_false = slot.slot_type == "T/F";
+  const bool false_statement = slot.slot_text.starts_with("Stf");
+  print_verdict(s, slot, true_false, false_statement);
+  const number points = points_earned(s, q);
+
+  std::string answer = answer_choice(q);
+  if (false_statement) answer = build_explanation(s, q, answer);
+  const bool all_or_none = answer == "None of these" || answer == "All of these";
+  const int all_none = all_or_none ? to_int(number_value(slot.slot_answer)) : 0;
+  print_correct_answer(s, q, answer);
+  if (all_none != 0 && !true_false) show_all_or_none_content(s, q, all_none);
   show_extra_lines(s, q);
   return outcome::scored(points, q.attempt);
 }

@@ -1,4 +1,6 @@
 #include <array>
+#include <string>
+#include <utility>
 
 #include "quiz/questions/choice.hpp"
 
@@ -82,52 +84,70 @@ remark_table build_remarks(quiz_state& s) {
   return remarks;
 }
 
-std::string build_explanation(quiz_state& s, choice_question& q, std::string answer_text) {
-  auto& slot = q.slot;
-  const int n = q.choice_count;
-  std::string statement = answer_choice(q);
-  if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
+namespace {
 
+std::string judging_word(int entry) {
+  return std::string(word_table[static_cast<std::size_t>(entry)]);
+}
+
+// "It is", "It would be most certainly" and the like.
+std::string it_is_phrase(quiz_state& s) {
+  const std::string verb = s.rng.next() < 0.5f ? "is" : "would be";
+  const int m = s.rng.draw(5, 1);
+  std::string adverb = m == 1 ? " definitely" : m == 2 ? " certainly" : "";
+  const bool most = s.rng.next() < 0.3f;
+  if (most && !adverb.empty()) adverb = " most" + adverb;
+  return "It " + verb + adverb;
+}
+
+// The smaller of two draws: the first judgements come up more often.
+int likelier_judgement(quiz_state& s) {
+  const int judgement = s.rng.draw(12, 1);
+  const int other = s.rng.draw(12, 1);
+  return other < judgement ? other : judgement;
+}
+
+// The sentence up to what the statement is judged to be: "It is definitely wrong to say " or
+// "You would have to be silly to think ".
+std::string judging_opening(quiz_state& s) {
   std::string sentence;
   int judgement = 0;
   if (s.rng.next() < 0.3f) {
     sentence = "You would have to be";
     judgement = s.rng.draw(5, 6);
   } else {
-    const std::string verb = s.rng.next() < 0.5f ? "is" : "would be";
-    const int m = s.rng.draw(5, 1);
-    std::string adverb = m == 1 ? " definitely" : m == 2 ? " certainly" : "";
-    const bool most = s.rng.next() < 0.3f;
-    if (most && !adverb.empty()) adverb = " most" + adverb;
-    sentence = "It " + verb + adverb;
-    // The smaller of two draws: the first judgements come up more often.
-    judgement = s.rng.draw(12, 1);
-    const int other = s.rng.draw(12, 1);
-    if (other < judgement) judgement = other;
+    sentence = it_is_phrase(s);
+    judgement = likelier_judgement(s);
   }
   const int verb_entry = s.rng.draw(6, 13);
-  sentence += " " + std::string(word_table[static_cast<std::size_t>(judgement)]) + " to " +
-              std::string(word_table[static_cast<std::size_t>(verb_entry)]) + " ";
+  return sentence + " " + judging_word(judgement) + " to " + judging_word(verb_entry) + " ";
+}
 
-  auto& reason = slot.slot_choice[5];
-  auto& more = slot.slot_choice[6];
-  if (statement.size() <= 125) {
-    // Reasons that would make the sentence too long stay explanation lines of their own.
-    if (n == 5 && sentence.size() + more.size() > 245) return sentence;
-    if (n == 4 && sentence.size() + more.size() + reason.size() > 245) return sentence;
-    sentence += s.rng.next() < 0.5f ? "so, " : "that, ";
-    sentence += s.rng.next() < 0.5f ? "since " : "because ";
-    if (n <= 4 && reason.size() >= 3) {
-      sentence += convert_letter_case(reason, letter_case::to_lower, case_scope::first_letter);
-      reason.clear();
-    }
-    if (n != 6) {
-      sentence += convert_letter_case(more, letter_case::to_lower, case_scope::first_letter);
-      more.clear();
-    }
-    return sentence;
+// A short statement is not quoted: the sentence goes on with the reasons of fields 5 and 6,
+// which are then no longer explanation lines of their own. Reasons that would make the sentence
+// too long stay lines of their own.
+std::string joined_with_reasons(quiz_state& s, choice_question& q, std::string sentence) {
+  const int n = q.choice_count;
+  auto& reason = q.slot.slot_choice[5];
+  auto& more = q.slot.slot_choice[6];
+  if (n == 5 && sentence.size() + more.size() > 245) return sentence;
+  if (n == 4 && sentence.size() + more.size() + reason.size() > 245) return sentence;
+  sentence += s.rng.next() < 0.5f ? "so, " : "that, ";
+  sentence += s.rng.next() < 0.5f ? "since " : "because ";
+  if (n <= 4 && reason.size() >= 3) {
+    sentence += convert_letter_case(reason, letter_case::to_lower, case_scope::first_letter);
+    reason.clear();
   }
+  if (n != 6) {
+    sentence += convert_letter_case(more, letter_case::to_lower, case_scope::first_letter);
+    more.clear();
+  }
+  return sentence;
+}
 
+// A long statement is quoted after the sentence; when both would not fit one sentence, the
+// sentence is printed first and the statement becomes the answer line by itself.
+std::string quoting_statement(quiz_state& s, std::string sentence, const std::string& statement) {
   const bool that = s.rng.next() < 0.5f;
   if (sentence.starts_with("You") || that) sentence += "that ";
   std::string quoted = statement;
@@ -141,6 +161,17 @@ std::string build_explanation(quiz_state& s, choice_question& q, std::string ans
     return statement;
   }
   return sentence + quoted;
+}
+
+}  // namespace
+
+std::string build_explanation(quiz_state& s, choice_question& q, std::string answer_text) {
+  // A copy: the reasons joined into the sentence are cleared from their fields.
+  const std::string statement = answer_choice(q);
+  if (statement.starts_with("All") || statement.starts_with("Non")) return answer_text;
+  std::string sentence = judging_opening(s);
+  if (statement.size() <= 125) return joined_with_reasons(s, q, std::move(sentence));
+  return quoting_statement(s, std::move(sentence), statement);
 }
 
 }  // namespace quiz

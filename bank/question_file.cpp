@@ -38,7 +38,7 @@ file_reading read_question_file(std::string_view name, const std::string& bytes,
   const auto read = [&](std::string& into) {
     if (in.at_end()) {
       if (cut_by_26) throw console::program_error(file + " holds text after byte 26");
-      if (slots[static_cast<std::size_t>(slot)].slot_type == "EOF")
+      if (slot_at(slots, slot).slot_type == "EOF")
         throw console::program_error(file + " holds text after the end marker");
       throw console::program_error(file + ": the file ends inside the question in slot " +
                                    std::to_string(slot));
@@ -50,7 +50,7 @@ file_reading read_question_file(std::string_view name, const std::string& bytes,
                                    " bytes");
   };
   for (slot = 1; slot <= slots_per_file; ++slot) {
-    auto& q = slots[static_cast<std::size_t>(slot)];
+    auto& q = slot_at(slots, slot);
     if (at_end()) {
       if (how == reading::shuffle) {
         r.stopped = stop::end_marker;
@@ -76,7 +76,7 @@ file_reading read_question_file(std::string_view name, const std::string& bytes,
   }
   bool marker_read_as_record = false;
   for (int k = 1; k <= r.records; ++k)
-    marker_read_as_record |= slots[static_cast<std::size_t>(k)].slot_type == "EOF";
+    marker_read_as_record |= slot_at(slots, k).slot_type == "EOF";
   if (cut_by_26) {
     r.beyond = "holds text after byte 26";
   } else if (marker_read_as_record) {

@@ -14,8 +14,16 @@ constexpr int slots_per_file = 10;
 // The console's strings hold at most this many bytes.
 constexpr std::size_t item_limit = console::max_string;
 
-// Slots 1 to 10; entry 0 is not used.
-using file_slots = std::array<question_record, slots_per_file + 1>;
+// The ten slots of a file, held from 0. Slots are numbered 1 to 10 wherever they are shown or
+// stored; slot_at takes that number.
+using file_slots = std::array<question_record, slots_per_file>;
+
+inline question_record& slot_at(file_slots& slots, int slot_number) {
+  return slots[static_cast<std::size_t>(slot_number - 1)];
+}
+inline const question_record& slot_at(const file_slots& slots, int slot_number) {
+  return slots[static_cast<std::size_t>(slot_number - 1)];
+}
 
 // The two ways the record loop is run. The quiz stops at the first empty slot and needs the end
 // marker; the shuffler reads all ten slots and takes the end of the file for the marker.

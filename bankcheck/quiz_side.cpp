@@ -411,7 +411,7 @@ void check_label(bank_view& b, const std::string& name, int slot,
   console::scripted_console con;
   first_draw rng(0);
   quiz::quiz_state label(con, rng, b.folder);
-  label.question_set[1] = loaded;
+  label.slot_at(1) = loaded;
   label.question_slot = 1;
   label.question_file_name = name;
   try {
@@ -477,7 +477,7 @@ void check_quiz(bank_view& b, const std::vector<quiz_file>& files) {
       continue;
     }
     for (int slot = 1; slot <= q.loaded_question_count; ++slot) {
-      const auto loaded = q.question_set[static_cast<std::size_t>(slot)];
+      const auto loaded = q.slot_at(slot);
       if (loaded.slot_text.empty()) continue;  // never asked: said with the file's reading
       check_label(b, name, slot, loaded);
       check_typed_answer(b, name, slot, loaded);

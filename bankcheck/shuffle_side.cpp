@@ -57,7 +57,7 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
   // is then that slot's.
   for (int i = 1; i <= shuffler::slot_count; ++i) {
     for (int k = 1; k <= shuffler::slot_count; ++k)
-      s.slot(k) = k == i ? as_read[static_cast<std::size_t>(k)] : bank::filler_record();
+      s.slot(k) = k == i ? bank::slot_at(as_read, k) : bank::filler_record();
     try {
       shuffler::process_slots(s);
     } catch (const console::program_error& e) {
@@ -69,7 +69,7 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
   bool loss_said = false;
   int questions = 0;
   for (int i = 1; i <= shuffler::slot_count; ++i) {
-    const auto& q = as_read[static_cast<std::size_t>(i)];
+    const auto& q = bank::slot_at(as_read, i);
     const bool empty = bank::quiz_empty_slot(q.slot_text);
     if (q.slot_type == "EOF") break;  // where the end marker stood
     if (empty) {

@@ -121,7 +121,7 @@ std::vector<slot_record> questions_of(const fs::path& file) {
       bank::read_question_file(file.filename().string(), bytes, bank::reading::shuffle, slots);
   std::vector<slot_record> out;
   for (int s = 1; s <= read.records; ++s) {
-    const auto& q = slots[static_cast<std::size_t>(s)];
+    const auto& q = bank::slot_at(slots, s);
     if (bank::quiz_empty_slot(q.slot_text)) continue;
     out.push_back({s, q});
   }

@@ -31,7 +31,7 @@ void check_record(const bank::question_record& r) {
   const auto read =
       bank::read_question_file("fuzz", bank::written_form(slots), bank::reading::shuffle, back);
   check(read.records == 10);
-  check(back[1] == r);
+  check(back[0] == r);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ namespace quiz {
 using console::number_value;
 
 void clear_question_set(quiz_state& s) {
-  for (std::size_t q = 1; q <= 10; ++q) {
-    auto& slot = s.question_set[q];
+  for (auto& slot : s.question_set) {
     slot.slot_text = bank::empty_slot_text;
     slot.slot_answer = "1";
     slot.slot_type = "T/F";
@@ -75,7 +74,7 @@ void read_question_set(quiz_state& s) {
   if (s.watcher != nullptr || s.chooser != nullptr) s.stored_set = s.question_set;
   // The drop mark is the shuffler's; the quiz asks the question all the same.
   for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
-    auto& slot = s.question_set[static_cast<std::size_t>(q)];
+    auto& slot = s.slot_at(q);
     if (q == stopped_in && read.stopped == bank::stop::end_marker) break;
     if (slot.slot_type.starts_with(bank::drop_mark)) slot.slot_type.erase(0, 1);
     if (q <= read.records)

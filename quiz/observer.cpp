@@ -35,7 +35,7 @@ void watch_question_picked(quiz_state& s) {
   q.slot = s.question_slot;
   q.topic_number = topic_number_of(s, s.question_file_name);
   q.topic_title = s.topic_title;
-  q.stored = s.stored_set[static_cast<std::size_t>(s.question_slot)];
+  q.stored = bank::slot_at(s.stored_set, s.question_slot);
   s.question_started_at = s.con.time_of_day();
 }
 

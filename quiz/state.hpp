@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank/question_file.hpp"
 #include "console/console.hpp"
 #include "console/random.hpp"
 #include "console/text.hpp"
@@ -32,8 +33,10 @@ constexpr key_mode_kind choice_keys(int choice_count) {
   return static_cast<key_mode_kind>(choice_count);
 }
 
-// A slot of the question set holds one record as the bank layer reads it.
+// A slot of the question set holds one record as the bank layer reads it; the set holds the
+// ten slots of the file last read, from 0 (slot_at takes the slot number, 1 to 10).
 using question_slot_data = bank::question_record;
+using question_set_data = bank::file_slots;
 
 constexpr int max_files = 250;
 
@@ -69,8 +72,8 @@ struct quiz_state {
   std::vector<int> quiz_files;
   std::string question_file_name;
   std::string topic_title;
-  std::array<question_slot_data, 11> question_set;  // 1 to 10
-  int question_slot = 0;
+  question_set_data question_set;
+  int question_slot = 0;  // 1 to 10, as the screen shows it
   int loaded_question_count = 0;
   bool loaded_file_short = false;  // the last file read ended before its tenth question
 
@@ -95,7 +98,7 @@ struct quiz_state {
   // Onlookers of the run (both may be null; see observer.hpp) and what they are told.
   observer* watcher = nullptr;
   question_chooser* chooser = nullptr;
-  std::array<question_slot_data, 11> stored_set;  // the last file's slots as stored
+  question_set_data stored_set;  // the last file's slots as stored
   question_facts current;
   bool quiz_open = false;
   number quiz_total_at_start = 0;
@@ -103,7 +106,8 @@ struct quiz_state {
   double question_started_at = 0;
   int review_length = 0;  // the length of a quiz the chooser plans
 
-  question_slot_data& slot() { return question_set[static_cast<std::size_t>(question_slot)]; }
+  question_slot_data& slot_at(int slot_number) { return bank::slot_at(question_set, slot_number); }
+  question_slot_data& slot() { return slot_at(question_slot); }
   quiz_kind kind_of_quiz() const {
     return menu_choice == random_quiz_choice ? quiz_kind::random : quiz_kind::subject;
   }

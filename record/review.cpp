@@ -26,7 +26,7 @@ int review::plan(const std::vector<int>& entries, const std::vector<std::string>
       continue;  // the quiz itself reports a file it cannot read when it picks it
     }
     for (int k = 1; k <= read.records; ++k)
-      where.try_emplace(question_identity(slots[static_cast<std::size_t>(k)]),
+      where.try_emplace(question_identity(bank::slot_at(slots, k)),
                         quiz::chosen_question{entries[i], k});
   }
   for (const auto& id : wanted)

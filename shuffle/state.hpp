@@ -65,7 +65,7 @@ struct shuffle_state {
   std::vector<std::uint64_t> topic_file_hashes;
   run_mode_kind run_mode = run_mode_kind::null;
 
-  bank::file_slots slots;                                      // 1 to 10
+  bank::file_slots slots;                                      // slot(1) to slot(10)
   std::array<bank::question_record, max_entries + 1> entries;  // 1 to 100
   int entry_count = 0;
   // What the file just read holds beyond its records ("holds more than ten questions"), empty
@@ -85,7 +85,7 @@ struct shuffle_state {
   // Why the error report was taken, for its reason line.
   std::string error_reason;
 
-  bank::question_record& slot(int i) { return slots[static_cast<std::size_t>(i)]; }
+  bank::question_record& slot(int i) { return bank::slot_at(slots, i); }
   bank::question_record& entry(int i) { return entries[static_cast<std::size_t>(i)]; }
 };
 

@@ -388,7 +388,7 @@ void quiz_events(const fs::path& folder, const bank_model& written, std::vector<
                             ? model.records[static_cast<std::size_t>(slot - 1)]
                             : record{};
       const auto said = [&](const std::string& what) { out.push_back({name, slot, what}); };
-      if (q.state.question_set[static_cast<std::size_t>(slot)].slot_text.empty()) {
+      if (q.state.slot_at(slot).slot_text.empty()) {
         said("never asked: empty text");
         continue;
       }
@@ -498,8 +498,8 @@ void shuffle_events(const temp_bank& t, const bank_model& written, std::vector<e
     try {
       const auto read = bank::read_question_file(name, t.read(name), bank::reading::shuffle, slots);
       for (int i = 1; i <= read.records; ++i)
-        if (!bank::quiz_empty_slot(slots[static_cast<std::size_t>(i)].slot_text))
-          before.insert(slots[static_cast<std::size_t>(i)].slot_text);
+        if (!bank::quiz_empty_slot(bank::slot_at(slots, i).slot_text))
+          before.insert(bank::slot_at(slots, i).slot_text);
     } catch (const console::program_error&) {
     }
   }
@@ -529,8 +529,7 @@ void shuffle_events(const temp_bank& t, const bank_model& written, std::vector<e
     if (!name.starts_with("TALVOQ")) continue;
     bank::file_slots slots{};
     const auto read = bank::read_question_file(name, t.read(name), bank::reading::quiz, slots);
-    for (int i = 1; i <= read.records; ++i)
-      after.insert(slots[static_cast<std::size_t>(i)].slot_text);
+    for (int i = 1; i <= read.records; ++i) after.insert(bank::slot_at(slots, i).slot_text);
   }
   for (const auto& text : before)
     if (after.count(text) < before.count(text)) {

@@ -83,9 +83,7 @@ struct loader {
     quiz::clear_question_set(q.state);
   }
   bool load() { return quiz::load_question_file(q.state); }
-  quiz::question_slot_data& slot(int n) {
-    return q.state.question_set[static_cast<std::size_t>(n)];
-  }
+  quiz::question_slot_data& slot(int n) { return q.state.slot_at(n); }
 };
 
 std::string record(const std::string& type, const std::string& text) {
@@ -194,7 +192,7 @@ TEST(quiz_loading, lower_case_file_names_are_found) {
   q.state.question_file_name = q.state.file_table[0].name;
   q.rng = console::scripted_random{0.0f};
   EXPECT_TRUE(quiz::load_question_file(q.state));
-  EXPECT_EQ(q.state.question_set[1].slot_text, "A");
+  EXPECT_EQ(q.state.slot_at(1).slot_text, "A");
 }
 
 TEST(quiz_labels, label_stands_in_for_the_file_name) {
@@ -212,16 +210,16 @@ TEST(quiz_labels, label_stands_in_for_the_file_name) {
     q.state.bank_name = "TALVO";
     q.state.question_file_name = "TALVOQ1.1";
     q.state.question_slot = 1;
-    q.state.question_set[1].slot_text = c.text;
+    q.state.slot_at(1).slot_text = c.text;
     quiz::strip_question_label(q.state);
     EXPECT_EQ(q.state.question_file_name, c.label) << c.text;
-    EXPECT_EQ(q.state.question_set[1].slot_text, c.rest) << c.text;
+    EXPECT_EQ(q.state.slot_at(1).slot_text, c.rest) << c.text;
   }
   temp_bank bank;
   quiz_run q(bank.path());
   q.state.bank_name = "TALVO";
   q.state.question_slot = 1;
-  q.state.question_set[1].slot_text = "R:short";
+  q.state.slot_at(1).slot_text = "R:short";
   EXPECT_THROW(quiz::strip_question_label(q.state), console::program_error);
 }
 

@@ -31,7 +31,7 @@ struct choice_run : question_run {
 
   void record(std::string type, std::string text, std::array<std::string, 6> choices,
               std::string answer) {
-    auto& slot = s.question_set[1];
+    auto& slot = s.slot_at(1);
     slot.slot_type = std::move(type);
     slot.slot_text = std::move(text);
     for (std::size_t k = 0; k < 6; ++k) slot.slot_choice[k + 1] = choices[k];

@@ -285,7 +285,7 @@ TEST(choice_damaged_record, generated_answer_that_is_empty) {
 TEST(choice_damaged_record, names_the_label_and_the_slot) {
   choice_run q;
   q.s.question_slot = 7;
-  auto& slot = q.s.question_set[7];
+  auto& slot = q.s.slot_at(7);
   slot.slot_type = "mc 4";
   slot.slot_text = "R:TALVOQ12.3: Which amino acid is achiral";
   slot.slot_choice = {"Glycine", "Alanine", "Serine", "Proline", "", ""};

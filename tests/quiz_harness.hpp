@@ -59,7 +59,7 @@ struct question_run {
   // No screen writes row 25, which a window of 24 rows does not show.
   ~question_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
 
-  quiz::question_slot_data& slot() { return s.question_set[1]; }
+  quiz::question_slot_data& slot() { return s.slot_at(1); }
   void draws(std::initializer_list<float> list) {
     for (const float r : list) rng.add(r);
   }

@@ -155,7 +155,7 @@ TEST(quiz_typed_flow, unasked_page_and_list_add_nothing_to_the_maximum) {
   EXPECT_EQ(q.state.questions_done, 2);
   EXPECT_EQ(q.state.score_total, 0);
   EXPECT_EQ(q.state.score_maximum, 0);
-  EXPECT_EQ(q.state.question_set[2].slot_type, "HANGMAN");
+  EXPECT_EQ(q.state.slot_at(2).slot_type, "HANGMAN");
   const auto rows = q.rows();
   EXPECT_EQ(rows[21], ">YOU REVIEWED 2 QUESTIONS");
   for (const auto& row : rows) EXPECT_EQ(row.find("SCORE:"), std::string::npos) << row;

@@ -106,7 +106,7 @@ TEST(quiz_typed_list, too_few_items_are_rejected_uncounted) {
     expect_rows(q.con, screen);
     EXPECT_EQ(q.s.questions_done, 0);
     EXPECT_EQ(q.s.score_maximum, 0);
-    EXPECT_EQ(q.s.question_set[1].slot_type, "LIST");
+    EXPECT_EQ(q.s.slot_at(1).slot_type, "LIST");
   }
 }
 
@@ -173,12 +173,12 @@ TEST(quiz_typed_list, shuffle_and_the_choice_of_form) {
     if (k.shown) {
       EXPECT_FALSE(next) << k.name;
       EXPECT_EQ(q.con.row_text(1), "PRESS <ENTER> to Fill in Blank") << k.name;
-      EXPECT_EQ(q.s.question_set[1].slot_type, "LIST") << k.name;
+      EXPECT_EQ(q.s.slot_at(1).slot_type, "LIST") << k.name;
     } else {
       // Counted unasked, and skipped whenever the slot comes up again.
       EXPECT_EQ(kind_of(next), outcome_kind::shown_only) << k.name;
       EXPECT_EQ(q.con.row_text(1), "") << k.name;
-      EXPECT_EQ(q.s.question_set[1].slot_type, "HANGMAN") << k.name;
+      EXPECT_EQ(q.s.slot_at(1).slot_type, "HANGMAN") << k.name;
       q.rng.set_fallback(0.5f);  // the remarks drawn up by the dispatch
       EXPECT_EQ(quiz::dispatch_question(q.s).kind, outcome_kind::shown_only) << k.name;
     }

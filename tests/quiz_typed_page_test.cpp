@@ -126,7 +126,7 @@ TEST(quiz_typed_page, heading_forms) {
   };
   for (const auto& c : cases) {
     enzyme_page q;
-    q.s.question_set[1].slot_text = c.heading;
+    q.s.slot_at(1).slot_text = c.heading;
     q.to_activation();
     q.con.key("\r");
     EXPECT_FALSE(q.run()) << c.name;
@@ -278,7 +278,7 @@ TEST(quiz_typed_page, fields_over_1400_bytes_are_emptied_at_random) {
     q.con.key("\r");
     q.run();
     for (std::size_t k = 0; k < 6; ++k)
-      EXPECT_EQ(q.s.question_set[1].slot_choice[k + 1].size(), c.kept[k])
+      EXPECT_EQ(q.s.slot_at(1).slot_choice[k + 1].size(), c.kept[k])
           << "field " << (k + 1) << " of " << c.lengths[0] << "+" << c.lengths[1];
     // Width 78: the first line of a field with no blank is cut at the full width (the blank's
     // underscores may stand in it).

@@ -20,7 +20,7 @@ struct typed_run : question_run {
   typed_run(const std::string& type, const std::string& heading,
             const std::array<std::string, 6>& fields) {
     s.menu_choice = "A";
-    auto& slot = s.question_set[1];
+    auto& slot = s.slot_at(1);
     slot.slot_type = type;
     slot.slot_text = heading;
     for (std::size_t k = 1; k <= 6; ++k) slot.slot_choice[k] = fields[k - 1];
@@ -36,7 +36,7 @@ struct typed_run : question_run {
   // then shows what the student sees at that wait. A global key gives its outcome; a colour
   // key's restart from the header is left to the quiz loop.
   std::optional<quiz::outcome> run() {
-    const bool list = s.question_set[1].slot_type == "LIST";
+    const bool list = s.slot_at(1).slot_type == "LIST";
     const stopped how = run_question(
         [this, list] {
           return list ? quiz::ask_list_question(s, typed) : quiz::ask_typed_question(s, typed);

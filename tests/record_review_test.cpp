@@ -19,7 +19,7 @@ bank::question_record stored(int k) {
   bank::file_slots slots{};
   const auto bytes = question_file(statements);
   bank::read_question_file("TALVOQ1.1", bytes, bank::reading::quiz, slots);
-  return slots[static_cast<std::size_t>(k)];
+  return bank::slot_at(slots, k);
 }
 
 // Writes the history straight through the observer: question k, right or not, at time `at`.

@@ -25,34 +25,41 @@ std::string item_reader::read_item() {
   const auto n = data_.size();
   while (pos_ < n && (data_[pos_] == ' ' || data_[pos_] == '\t' || data_[pos_] == '\n')) ++pos_;
   item_start_ = pos_;
+  return pos_ < n && data_[pos_] == '"' ? quoted_item() : unquoted_item();
+}
+
+std::string item_reader::quoted_item() {
+  const auto n = data_.size();
+  ++pos_;
+  const auto close = data_.find('"', pos_);
+  const auto stop = (close == std::string::npos) ? n : close;
+  std::string item = data_.substr(pos_, stop - pos_);
+  pos_ = (close == std::string::npos) ? n : close + 1;
+  while (pos_ < n && data_[pos_] == ' ') ++pos_;
+  skip_separator();
+  return item;
+}
+
+std::string item_reader::unquoted_item() {
+  const auto n = data_.size();
   std::string item;
-  if (pos_ < n && data_[pos_] == '"') {
-    ++pos_;
-    const auto close = data_.find('"', pos_);
-    const auto stop = (close == std::string::npos) ? n : close;
-    item = data_.substr(pos_, stop - pos_);
-    pos_ = (close == std::string::npos) ? n : close + 1;
-    while (pos_ < n && data_[pos_] == ' ') ++pos_;
-    if (pos_ < n && data_[pos_] == ',') {
-      ++pos_;
-    } else if (pos_ < n && data_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < n && data_[pos_] == '\n') ++pos_;
-    }
-    return item;
-  }
   while (pos_ < n && data_[pos_] != ',' && data_[pos_] != '\r') {
     if (data_[pos_] != '\n') item += data_[pos_];
     ++pos_;
   }
+  skip_separator();
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  return item;
+}
+
+void item_reader::skip_separator() {
+  const auto n = data_.size();
   if (pos_ < n && data_[pos_] == ',') {
     ++pos_;
   } else if (pos_ < n && data_[pos_] == '\r') {
     ++pos_;
     if (pos_ < n && data_[pos_] == '\n') ++pos_;
   }
-  while (!item.empty() && item.back() == ' ') item.pop_back();
-  return item;
 }
 
 item_reader::place item_reader::place_of(std::size_t offset) const {

@@ -27,6 +27,13 @@ class item_reader {
   place place_of(std::size_t offset) const;
 
  private:
+  // From the opening quote to the closing one; blanks after it are passed over.
+  std::string quoted_item();
+  // Up to a comma or a line end, byte 10 left out and trailing blanks taken off.
+  std::string unquoted_item();
+  // The comma or line end (CR, or CR LF) that ends an item, when one stands next.
+  void skip_separator();
+
   std::string data_;
   std::size_t pos_ = 0;
   std::size_t item_start_ = 0;

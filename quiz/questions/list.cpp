@@ -30,6 +30,36 @@ void split_field(const std::string& field, std::vector<std::string>& items) {
   items.push_back(field.substr(start));
 }
 
+// As many swaps of two different items, drawn at random, as there are items. Returns the length
+// of the longest item that came first in a swap.
+std::size_t shuffle_items(quiz_state& s, std::vector<std::string>& items) {
+  const int n = static_cast<int>(items.size());
+  std::size_t longest = 0;
+  for (int t = 1; t <= n; ++t) {
+    int a = 0;
+    int b = 0;
+    do {
+      a = s.rng.draw(static_cast<number>(n), 1);
+      b = s.rng.draw(static_cast<number>(n), 1);
+    } while (a == b);
+    std::swap(items[at(a - 1)], items[at(b - 1)]);
+    longest = std::max(longest, items[at(a - 1)].size());
+  }
+  return longest;
+}
+
+// A drawn indent style: 0 leaves the items to be centred, 1 gives every item the same drawn
+// lead of blanks, 2 and 3 a lead that grows by one blank from item to item.
+void indent_items(quiz_state& s, typed_question& q) {
+  q.indent_style = s.rng.draw(4, 0);
+  if (q.indent_style == 0) return;
+  int lead = s.rng.draw(10, 1);
+  for (std::string& line : q.passage_lines) {
+    line.insert(0, at(lead), ' ');
+    if (q.indent_style >= 2) ++lead;
+  }
+}
+
 }  // namespace
 
 outcome ask_list_question(quiz_state& s, typed_question& q) {
@@ -50,36 +80,14 @@ outcome ask_list_question(quiz_state& s, typed_question& q) {
     c.print_text(">THERE ARE MORE THAN 18 LIST ITEMS- TAKING THE 1st 18", true);
     items.resize(at(max_items));
   }
-  auto& lines = q.passage_lines;
-  lines = std::move(items);
-  const int n = static_cast<int>(lines.size());
-
-  std::size_t longest = 0;
-  for (int t = 1; t <= n; ++t) {
-    int a = 0;
-    int b = 0;
-    do {
-      a = s.rng.draw(static_cast<number>(n), 1);
-      b = s.rng.draw(static_cast<number>(n), 1);
-    } while (a == b);
-    std::swap(lines[at(a - 1)], lines[at(b - 1)]);
-    longest = std::max(longest, lines[at(a - 1)].size());
-  }
-
+  q.passage_lines = std::move(items);
+  const std::size_t longest = shuffle_items(s, q.passage_lines);
   if (!(s.rng.next() < 0.3f || longest > 20)) {
     // Skipped from now on whenever this slot comes up while the file stays loaded.
     s.slot().slot_type = "HANGMAN";
     return outcome::shown();
   }
-
-  q.indent_style = s.rng.draw(4, 0);
-  if (q.indent_style > 0) {
-    int lead = s.rng.draw(10, 1);
-    for (std::string& line : lines) {
-      line.insert(0, at(lead), ' ');
-      if (q.indent_style >= 2) ++lead;
-    }
-  }
+  indent_items(s, q);
   return ask_typed_question_on_list(s, q);
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "console/error.hpp"
@@ -133,76 +134,123 @@ std::string journal_text(std::string_view bank_name, const rewrite_journal& j) {
   return body + "end " + hex(content_hash(body)) + "\n";
 }
 
-rewrite_journal parse_journal(std::string_view bank_name, std::string_view text) {
-  const std::string who = journal_name(bank_name);
-  // Nothing has been touched when a journal is refused; without it the bank stays as it is.
-  const auto damaged = [&](const std::string& why) {
-    return console::program_error(
-        who + ": the journal of an interrupted rewrite " + why +
+namespace {
+
+// A journal's lines in order, once its closing line has proved it whole. Every refusal is the
+// same error: nothing has been touched when a journal is refused, and without it the bank stays
+// as it is.
+class journal_lines {
+ public:
+  journal_lines(std::string_view bank_name, std::string_view text) : who_(journal_name(bank_name)) {
+    const auto end_at = text.rfind("end ");
+    if (end_at == std::string_view::npos || (end_at > 0 && text[end_at - 1] != '\n'))
+      damaged("is incomplete");
+    const auto body = text.substr(0, end_at);
+    if (text.substr(end_at) != "end " + hex(content_hash(body)) + "\n") damaged("is damaged");
+    for (std::size_t i = 0; i < body.size();) {
+      const auto nl = body.find('\n', i);
+      lines_.push_back(body.substr(i, nl - i));
+      i = nl + 1;
+    }
+  }
+
+  [[noreturn]] void damaged(const std::string& why) const {
+    throw console::program_error(
+        who_ + ": the journal of an interrupted rewrite " + why +
         "; nothing was changed. If no shuffle was stopped on this bank, it is not shuffle's: "
         "move " +
-        who + " out of the folder and run shuffle again");
-  };
-  const auto end_at = text.rfind("end ");
-  if (end_at == std::string_view::npos || (end_at > 0 && text[end_at - 1] != '\n'))
-    throw damaged("is incomplete");
-  const auto body = text.substr(0, end_at);
-  if (text.substr(end_at) != "end " + hex(content_hash(body)) + "\n") throw damaged("is damaged");
-
-  std::vector<std::string_view> lines;
-  for (std::size_t i = 0; i < body.size();) {
-    const auto nl = body.find('\n', i);
-    lines.push_back(body.substr(i, nl - i));
-    i = nl + 1;
+        who_ + " out of the folder and run shuffle again");
   }
-  rewrite_journal j;
-  std::size_t at = 0;
-  const auto next = [&]() -> std::vector<std::string_view> {
-    if (at >= lines.size()) return {};
-    return words(lines[at++]);
-  };
-  if (lines.empty()) throw damaged("is not one");
+
+  // The words of the next line; none past the last.
+  std::vector<std::string_view> next() {
+    if (at_ >= lines_.size()) return {};
+    return words(lines_[at_++]);
+  }
+
+  std::optional<std::string_view> peek() const {
+    if (at_ >= lines_.size()) return std::nullopt;
+    return lines_[at_];
+  }
+
+  bool at_end() const { return at_ == lines_.size(); }
+
+ private:
+  const std::string who_;
+  std::vector<std::string_view> lines_;
+  std::size_t at_ = 0;
+};
+
+// The header's form number: 1 for journals that record nothing of the old files, 2 for those
+// that do.
+int journal_form(journal_lines& in, std::string_view bank_name) {
+  const auto header = in.peek();
   int form = 0;
-  if (lines[at] == header_line(bank_name, 1)) form = 1;
-  if (lines[at] == header_line(bank_name, 2)) form = 2;
-  if (form == 0) throw damaged("is not one");
-  ++at;
-  const std::size_t file_words = form == 1 ? 4 : 9;
-  const std::size_t erase_words = form == 1 ? 2 : 7;
-  auto w = next();
-  if (w.size() != 2 || w[0] != "topic" || !topic_text_form(w[1])) throw damaged("names no topic");
+  if (header && *header == header_line(bank_name, 1)) form = 1;
+  if (header && *header == header_line(bank_name, 2)) form = 2;
+  if (form == 0) in.damaged("is not one");
+  in.next();
+  return form;
+}
+
+void read_topic(journal_lines& in, rewrite_journal& j) {
+  auto w = in.next();
+  if (w.size() != 2 || w[0] != "topic" || !topic_text_form(w[1])) in.damaged("names no topic");
   j.topic = std::string(w[1]);
-  w = next();
+  w = in.next();
   if (w.size() != 2 || w[0] != "old" || !parse_unsigned(w[1], j.old_count) || j.old_count < 1 ||
       j.old_count > 10)
-    throw damaged("names no file count");
-  // Only this topic's own question files, part by part: nothing else can be touched.
-  const auto own_file = [&](std::string_view name, int part) {
-    return bank::same_ignoring_case(name,
-                                    bank::question_file_name(bank_name, j.topic, part_text(part)));
-  };
-  while (at < lines.size() && lines[at].starts_with("file ")) {
-    w = next();
+    in.damaged("names no file count");
+}
+
+// Only this topic's own question files, part by part: nothing else can be touched.
+bool own_file(std::string_view bank_name, const rewrite_journal& j, std::string_view name,
+              int part) {
+  return bank::same_ignoring_case(name,
+                                  bank::question_file_name(bank_name, j.topic, part_text(part)));
+}
+
+void read_new_files(journal_lines& in, rewrite_journal& j, std::string_view bank_name, int form) {
+  const std::size_t file_words = form == 1 ? 4 : 9;
+  for (auto line = in.peek(); line && line->starts_with("file "); line = in.peek()) {
+    const auto w = in.next();
     new_file f;
     f.name = std::string(w.size() > 1 ? w[1] : "");
-    if (w.size() != file_words || !own_file(f.name, static_cast<int>(j.files.size()) + 1) ||
+    if (w.size() != file_words ||
+        !own_file(bank_name, j, f.name, static_cast<int>(j.files.size()) + 1) ||
         !parse_unsigned(w[2], f.size) || w[3].size() != 16 || !parse_unsigned(w[3], f.hash, 16) ||
         (form == 2 && !parse_old(w, 4, f.old)))
-      throw damaged("names a file that is not the topic's");
+      in.damaged("names a file that is not the topic's");
     j.files.push_back(std::move(f));
   }
   const int new_count = static_cast<int>(j.files.size());
-  if (new_count < 1 || new_count > j.old_count) throw damaged("names no new files");
-  for (int part = j.old_count; part > new_count; --part) {
-    w = next();
+  if (new_count < 1 || new_count > j.old_count) in.damaged("names no new files");
+}
+
+// The parts past the new count, highest first.
+void read_surplus(journal_lines& in, rewrite_journal& j, std::string_view bank_name, int form) {
+  const std::size_t erase_words = form == 1 ? 2 : 7;
+  for (int part = j.old_count; part > static_cast<int>(j.files.size()); --part) {
+    const auto w = in.next();
     surplus_file f;
-    if (w.size() != erase_words || w[0] != "erase" || !own_file(w[1], part) ||
+    if (w.size() != erase_words || w[0] != "erase" || !own_file(bank_name, j, w[1], part) ||
         (form == 2 && !parse_old(w, 2, f.old)))
-      throw damaged("names a file to erase that is not the topic's");
+      in.damaged("names a file to erase that is not the topic's");
     f.name = std::string(w[1]);
     j.surplus.push_back(std::move(f));
   }
-  if (at != lines.size()) throw damaged("holds more than it should");
+}
+
+}  // namespace
+
+rewrite_journal parse_journal(std::string_view bank_name, std::string_view text) {
+  journal_lines in(bank_name, text);
+  const int form = journal_form(in, bank_name);
+  rewrite_journal j;
+  read_topic(in, j);
+  read_new_files(in, j, bank_name, form);
+  read_surplus(in, j, bank_name, form);
+  if (!in.at_end()) in.damaged("holds more than it should");
   return j;
 }
 

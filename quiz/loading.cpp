@@ -136,7 +136,7 @@ outcome print_question_header(quiz_state& s) {
 }
 
 outcome dispatch_question(quiz_state& s) {
-  // Every kind draws the remarks, so that the draws of a question do not depend on its kind.
+  // The remarks are drawn before every kind, typed ones too: every question starts with them.
   choice_question q(s.slot(), build_remarks(s));
   const std::string& type = s.slot().slot_type;
   if (type.starts_with("T/F")) return ask_true_false(s, q);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -116,81 +117,64 @@ std::optional<int> parse(const std::vector<std::string>& args, arguments& a, std
                                   : "unknown command " + bank::escaped(a.command));
 }
 
-int import_file(const arguments& a, std::ostream& err) {
-  const fs::path input = a.operands[0];
-  const fs::path folder = a.output ? fs::path(*a.output) : fs::path(".");
-  const std::string shown_input = bank::escaped(input.string());
-  const std::string text = bank::read_bank_file(input, input_limit, bank::links::follow);
-  const bool aiken = looks_like_aiken(text);
-  const source_file source = aiken ? read_aiken(text) : read_gift(text);
-
-  std::optional<std::string> title;
-  if (a.title) {
-    std::string converted;
-    std::string problem;
-    if (!to_cp437(*a.title, converted, problem)) {
-      err << "bankconvert: the title " << problem << "\n";
-      return 1;
-    }
-    title = converted;
-    const auto first = converted.find_first_not_of(' ');
-    if (first == std::string::npos ||
-        menu_letters.find(static_cast<char>(
-            std::toupper(static_cast<unsigned char>(converted[first])))) == std::string_view::npos)
-      err << "bankconvert: warning: the title starts with no menu letter (A E F H L N P): the "
-             "topic is reached only by a random quiz\n";
+// The title as the index holds it, in code page 437; false after a line on `err` when it has
+// no such form. A title that no menu letter reaches is only warned of.
+bool index_title(const std::string& given, std::optional<std::string>& title, std::ostream& err) {
+  std::string converted;
+  std::string problem;
+  if (!to_cp437(given, converted, problem)) {
+    err << "bankconvert: the title " << problem << "\n";
+    return false;
   }
+  title = converted;
+  const auto first = converted.find_first_not_of(' ');
+  if (first == std::string::npos ||
+      menu_letters.find(static_cast<char>(
+          std::toupper(static_cast<unsigned char>(converted[first])))) == std::string_view::npos)
+    err << "bankconvert: warning: the title starts with no menu letter (A E F H L N P): the "
+           "topic is reached only by a random quiz\n";
+  return true;
+}
 
+// The source's questions as records, each note, skip and error said on `err` at its line.
+struct converted_questions {
+  std::vector<bank::question_record> records;
   int errors = 0;
   int skipped = 0;
+};
+
+converted_questions convert_questions(const source_file& source, const std::string& shown_input,
+                                      const import_options& options, std::ostream& err) {
+  converted_questions out;
   for (const auto& p : source.problems) {
     err << shown_input << ":" << bank::escaped(p) << "\n";
-    ++errors;
+    ++out.errors;
   }
-  std::vector<bank::question_record> records;
-  const import_options options{a.typed};
   for (const auto& q : source.questions) {
     const std::string where = shown_input + ":" + std::to_string(q.line) + ": ";
     const conversion c = to_record(q, options);
     for (const auto& note : c.notes) err << where << "note: " << bank::escaped(note) << "\n";
     if (c.record) {
-      records.push_back(*c.record);
+      out.records.push_back(*c.record);
     } else if (c.skipped) {
       err << where << "skipped: " << bank::escaped(c.reason) << "\n";
-      ++skipped;
+      ++out.skipped;
     } else {
       err << where << "error: " << bank::escaped(c.reason) << "\n";
-      ++errors;
+      ++out.errors;
     }
   }
-  if (errors > 0) {
-    err << "bankconvert: " << errors << (errors == 1 ? " error" : " errors")
-        << ": nothing written\n";
-    return 1;
-  }
-  if (records.empty()) {
-    err << "bankconvert: " << shown_input << " holds no question the bank can take\n";
-    return 1;
-  }
-  const topic_written w = write_topic(folder, {*a.topic, title, a.append}, records);
-  err << "bankconvert: " << count_of(records.size(), "question") << " "
-      << (aiken ? "(Aiken)" : "(GIFT)") << " written to topic " << *a.topic << ", now "
-      << count_of(static_cast<std::size_t>(w.questions), "question") << " in " << w.files
-      << (w.files == 1 ? " file" : " files");
-  if (skipped > 0) err << "; " << skipped << " skipped";
-  err << "\n";
-  for (const auto& e : w.erased) err << "bankconvert: erased " << bank::escaped(e) << "\n";
+  return out;
+}
 
-  // What bankcheck says of the files written.
+// What bankcheck says of the files written, and 1 when it finds an error in them. The index's
+// own findings (menu letters without a topic and the like) are the bank's, not this import's.
+int check_written(const fs::path& folder, const topic_written& w, std::ostream& err) {
   const auto f = bankcheck::check_bank(folder);
-  int check_errors = 0;
-  // The index's own findings (menu letters without a topic and the like) are the bank's, not
-  // this import's.
   const auto concerns_topic = [&](const bankcheck::finding& found) {
-    for (const auto& name : w.names)
-      if (found.file == name) return true;
-    return false;
+    return std::find(w.names.begin(), w.names.end(), found.file) != w.names.end();
   };
+  int check_errors = 0;
   for (const auto& e : f.errors)
     if (concerns_topic(e)) {
       err << bank::escaped(bankcheck::compiler_line(e, folder.string())) << "\n";
@@ -200,6 +184,37 @@ int import_file(const arguments& a, std::ostream& err) {
     if (concerns_topic(wf))
       err << bank::escaped(bankcheck::compiler_line(wf, folder.string())) << "\n";
   return check_errors > 0 ? 1 : 0;
+}
+
+int import_file(const arguments& a, std::ostream& err) {
+  const fs::path input = a.operands[0];
+  const fs::path folder = a.output ? fs::path(*a.output) : fs::path(".");
+  const std::string shown_input = bank::escaped(input.string());
+  const std::string text = bank::read_bank_file(input, input_limit, bank::links::follow);
+  const bool aiken = looks_like_aiken(text);
+  const source_file source = aiken ? read_aiken(text) : read_gift(text);
+
+  std::optional<std::string> title;
+  if (a.title && !index_title(*a.title, title, err)) return 1;
+  const auto c = convert_questions(source, shown_input, import_options{a.typed}, err);
+  if (c.errors > 0) {
+    err << "bankconvert: " << c.errors << (c.errors == 1 ? " error" : " errors")
+        << ": nothing written\n";
+    return 1;
+  }
+  if (c.records.empty()) {
+    err << "bankconvert: " << shown_input << " holds no question the bank can take\n";
+    return 1;
+  }
+  const topic_written w = write_topic(folder, {*a.topic, title, a.append}, c.records);
+  err << "bankconvert: " << count_of(c.records.size(), "question") << " "
+      << (aiken ? "(Aiken)" : "(GIFT)") << " written to topic " << *a.topic << ", now "
+      << count_of(static_cast<std::size_t>(w.questions), "question") << " in " << w.files
+      << (w.files == 1 ? " file" : " files");
+  if (c.skipped > 0) err << "; " << c.skipped << " skipped";
+  err << "\n";
+  for (const auto& e : w.erased) err << "bankconvert: erased " << bank::escaped(e) << "\n";
+  return check_written(folder, w, err);
 }
 
 // Replaces FILE only once the whole text is on the disk.

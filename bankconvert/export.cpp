@@ -70,6 +70,71 @@ std::string explanation_block(const bank::question_record& r, std::size_t after)
   return lines.empty() ? std::string() : "####" + lines + "\n";
 }
 
+std::optional<std::string> true_false_gift(const bank::question_record& r, const std::string& head,
+                                           const std::string& text, std::string& reason) {
+  if (r.slot_answer != "1" && r.slot_answer != "2") {
+    reason = "its answer is neither 1 nor 2";
+    return std::nullopt;
+  }
+  return head + escaped_gift(text) + " {" + (r.slot_answer == "1" ? "TRUE" : "FALSE") +
+         (explanation_block(r, 2).empty() ? "}\n" : "\n" + explanation_block(r, 2) + "}\n");
+}
+
+// The question as the quiz asks it: its keywords spelt out, and the quiz's own "?" added.
+std::optional<std::string> choice_stem(const std::string& text, std::string& kind,
+                                       std::string& reason) {
+  if (text == "Wit") return "Which of these is true?";
+  if (text.starts_with("Stfs")) return "Which of these is false?";
+  if (text.starts_with("Wotf")) return "Which of these " + text.substr(4) + "?";
+  if (text == "PERMUTE") {
+    kind = "PERMUTE";
+    reason = "its statements are generated anew every time";
+    return std::nullopt;
+  }
+  if (!text.ends_with('.') && !text.ends_with(':') && !text.ends_with('!')) return text + "?";
+  return text;
+}
+
+// The offered choices, "=" before the right one and "~" before the others.
+std::optional<std::string> choice_answers(const bank::question_record& r, std::size_t count,
+                                          std::string& reason) {
+  const auto right =
+      static_cast<std::size_t>(console::to_int(console::number_value(r.slot_answer)));
+  if (r.slot_answer.size() != 1 || right < 1 || right > count || absent(r.slot_choice[right])) {
+    reason = "its answer names no offered choice";
+    return std::nullopt;
+  }
+  std::string answers;
+  for (std::size_t n = 1; n <= count; ++n) {
+    if (absent(r.slot_choice[n])) continue;
+    const auto shown = shown_choice(r.slot_choice[n]);
+    if (!shown) {
+      reason = "choice " + std::to_string(n) + " is made up anew every time";
+      return std::nullopt;
+    }
+    answers += (n == right ? "=" : "~") + escaped_gift(*shown) + "\n";
+  }
+  return answers;
+}
+
+std::optional<std::string> choice_gift(const bank::question_record& r, const std::string& head,
+                                       const std::string& text, std::string& kind,
+                                       std::string& reason) {
+  const int count = r.slot_type.size() >= 4
+                        ? console::to_int(console::number_value(r.slot_type.substr(3, 1)))
+                        : 0;
+  if (count < 2 || count > 6) {
+    reason = "its type offers no choices the quiz can ask";
+    return std::nullopt;
+  }
+  const auto stem = choice_stem(text, kind, reason);
+  if (!stem) return std::nullopt;
+  const auto answers = choice_answers(r, static_cast<std::size_t>(count), reason);
+  if (!answers) return std::nullopt;
+  return head + escaped_gift(*stem) + " {\n" + *answers +
+         explanation_block(r, static_cast<std::size_t>(count)) + "}\n";
+}
+
 }  // namespace
 
 std::optional<std::string> gift_of(const bank::question_record& record, const std::string& name,
@@ -80,15 +145,9 @@ std::optional<std::string> gift_of(const bank::question_record& record, const st
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
   const std::string head = "::" + escaped_gift(name) + "::";
-
   if (r.slot_type.starts_with("T/F")) {
     kind = "T/F";
-    if (r.slot_answer != "1" && r.slot_answer != "2") {
-      reason = "its answer is neither 1 nor 2";
-      return std::nullopt;
-    }
-    return head + escaped_gift(text) + " {" + (r.slot_answer == "1" ? "TRUE" : "FALSE") +
-           (explanation_block(r, 2).empty() ? "}\n" : "\n" + explanation_block(r, 2) + "}\n");
+    return true_false_gift(r, head, text, reason);
   }
   if (!r.slot_type.starts_with("mc")) {
     kind = r.slot_type;
@@ -96,47 +155,7 @@ std::optional<std::string> gift_of(const bank::question_record& record, const st
     return std::nullopt;
   }
   kind = "mc";
-  const int count = r.slot_type.size() >= 4
-                        ? console::to_int(console::number_value(r.slot_type.substr(3, 1)))
-                        : 0;
-  if (count < 2 || count > 6) {
-    reason = "its type offers no choices the quiz can ask";
-    return std::nullopt;
-  }
-  std::string stem;
-  if (text == "Wit") {
-    stem = "Which of these is true?";
-  } else if (text.starts_with("Stfs")) {
-    stem = "Which of these is false?";
-  } else if (text.starts_with("Wotf")) {
-    stem = "Which of these " + text.substr(4) + "?";
-  } else if (text == "PERMUTE") {
-    kind = "PERMUTE";
-    reason = "its statements are generated anew every time";
-    return std::nullopt;
-  } else {
-    stem = text;
-    if (!stem.ends_with('.') && !stem.ends_with(':') && !stem.ends_with('!')) stem += "?";
-  }
-  const auto right =
-      static_cast<std::size_t>(console::to_int(console::number_value(r.slot_answer)));
-  if (r.slot_answer.size() != 1 || right < 1 || right > static_cast<std::size_t>(count) ||
-      absent(r.slot_choice[right])) {
-    reason = "its answer names no offered choice";
-    return std::nullopt;
-  }
-  std::string answers;
-  for (std::size_t n = 1; n <= static_cast<std::size_t>(count); ++n) {
-    if (absent(r.slot_choice[n])) continue;
-    const auto shown = shown_choice(r.slot_choice[n]);
-    if (!shown) {
-      reason = "choice " + std::to_string(n) + " is made up anew every time";
-      return std::nullopt;
-    }
-    answers += (n == right ? "=" : "~") + escaped_gift(*shown) + "\n";
-  }
-  return head + escaped_gift(stem) + " {\n" + answers +
-         explanation_block(r, static_cast<std::size_t>(count)) + "}\n";
+  return choice_gift(r, head, text, kind, reason);
 }
 
 exported export_bank(const fs::path& folder, std::optional<int> topic) {

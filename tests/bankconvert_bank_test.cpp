@@ -374,6 +374,58 @@ TEST(bankconvert_export, reports_what_gift_cannot_hold_and_never_prints_bank_byt
       << r.out;
 }
 
+// One record to GIFT: its question as the quiz asks it, or the kind and why GIFT cannot hold it.
+TEST(bankconvert_export, one_record_to_gift_or_the_reason_it_is_left_out) {
+  struct gift_case {
+    bank::question_record record;
+    std::string gift;  // "" when refused
+    std::string kind;
+    std::string reason;
+  };
+  const auto mc = [](std::string type, std::string text, std::vector<std::string> choices,
+                     std::string answer) {
+    bank::question_record r{std::move(type), std::move(text), {}, std::move(answer)};
+    for (std::size_t n = 1; n <= choices.size(); ++n) r.slot_choice[n] = choices[n - 1];
+    return r;
+  };
+  const std::vector<gift_case> cases = {
+      {mc("*T/F", "enzymes are proteins", {}, "1"), "::x::Enzymes are proteins {TRUE}\n", "T/F",
+       ""},
+      {mc("T/F", "Lipids are polymers", {"", "", "Fatty acids are not"}, "2"),
+       "::x::Lipids are polymers {FALSE\n####Fatty acids are not\n}\n", "T/F", ""},
+      {mc("T/F", "Lipids are polymers", {}, "3"), "", "T/F", "its answer is neither 1 nor 2"},
+      {mc("LIST", "Name them", {"a", "b", "c"}, "1"), "", "LIST",
+       "GIFT has no form for LIST questions"},
+      {mc("mc", "Which", {"a", "b"}, "1"), "", "mc", "its type offers no choices the quiz can ask"},
+      {mc("mc 7ON", "Which", {"a", "b"}, "1"), "", "mc",
+       "its type offers no choices the quiz can ask"},
+      {mc("mc 3ON", "Wit", {"a", "b", "c"}, "3"), "::x::Which of these is true? {\n~a\n~b\n=c\n}\n",
+       "mc", ""},
+      {mc("mc 2ON", "Stfs", {"a", "b"}, "1"), "::x::Which of these is false? {\n=a\n~b\n}\n", "mc",
+       ""},
+      {mc("mc 2ON", "Wotfis an acid", {"*a", "*n"}, "2"),
+       "::x::Which of these is an acid? {\n~All of the above\n=None of the above\n}\n", "mc", ""},
+      {mc("mc 3", "Pick one:", {"a", " ", "!x,y"}, "1"), "::x::Pick one\\: {\n=a\n~x\n}\n", "mc",
+       ""},
+      {mc("mc 2ON", "PERMUTE", {"a", "b"}, "1"), "", "PERMUTE",
+       "its statements are generated anew every time"},
+      {mc("mc 3ON", "Which", {"a", "b", "c"}, "4"), "", "mc", "its answer names no offered choice"},
+      {mc("mc 3ON", "Which", {"a", "", "c"}, "2"), "", "mc", "its answer names no offered choice"},
+      {mc("mc 3ON", "Which", {"a", "b", "c"}, "12"), "", "mc",
+       "its answer names no offered choice"},
+      {mc("mc 2ON", "Which", {"a", "!#"}, "1"), "", "mc", "choice 2 is made up anew every time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record.slot_type + " " + c.record.slot_text);
+    std::string kind;
+    std::string reason;
+    const auto gift = bankconvert::gift_of(c.record, "x", kind, reason);
+    EXPECT_EQ(gift.value_or(""), c.gift);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(reason, c.reason);
+  }
+}
+
 TEST(bankconvert_arguments, help_version_and_refusals) {
   EXPECT_EQ(convert({"--help"}).status, 0);
   EXPECT_NE(convert({"--help"}).out.find("Usage: bankconvert import FILE --topic N"),

@@ -23,17 +23,8 @@ bool dropped(const bank::question_record& q) {
   return q.slot_type.starts_with("*");
 }
 
-}  // namespace
-
-shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string& name) {
-  shuffled_file out;
-  console::scripted_console con;
-  seeded_draws rng(1);
-  read_only_files files;
-  shuffler::shuffle_state s(con, rng, files, b.folder);
-  s.topic_number_text = std::to_string(topic);
-  s.part_number_text = shuffler::part_text(part);
-  s.run_mode = shuffler::run_mode_kind::shuffle;
+// The file as shuffle reads it; false after its refusal is reported.
+bool read_as_shuffle_does(bank_view& b, shuffler::shuffle_state& s, const std::string& name) {
   try {
     shuffler::read_question_file(s);
   } catch (const bank::file_refused& e) {
@@ -43,18 +34,20 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
         {severity::error, name, 0, 0, 0, 0,
          split_message(bank::escaped(e.name()), e.what()).reason + (link ? link_note : "")});
     if (!link) b.unreadable.insert(name);
-    return out;
+    return false;
   } catch (const console::program_error& e) {
     const auto m = split_message(name, e.what());
     b.error(name, m.slot, m.reason);
     b.unreadable.insert(name);
-    return out;
+    return false;
   }
-  out.readable = true;
-  if (!s.file_beyond.empty()) b.error(name, 0, s.file_beyond);
-  const bank::file_slots as_read = s.slots;
-  // Each slot checked alone, the others empty: the checks stop at the first fault, and a fault
-  // is then that slot's.
+  return true;
+}
+
+// Each slot checked alone, the others empty: the checks stop at the first fault, and a fault
+// is then that slot's.
+void check_each_slot(bank_view& b, shuffler::shuffle_state& s, const std::string& name,
+                     const bank::file_slots& as_read) {
   for (int i = 1; i <= shuffler::slot_count; ++i) {
     for (int k = 1; k <= shuffler::slot_count; ++k)
       s.slot(k) = k == i ? bank::slot_at(as_read, k) : bank::filler_record();
@@ -64,7 +57,12 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
       b.error(name, i, split_message(name, e.what()).reason);
     }
   }
-  // The quiz's view of the same slots: it stops reading at the first empty one.
+}
+
+// The quiz's view of the same slots: it stops reading at the first empty one. The questions it
+// keeps go to `out`.
+void check_quiz_view(bank_view& b, const std::string& name, const bank::file_slots& as_read,
+                     shuffled_file& out) {
   int first_empty = 0;
   bool loss_said = false;
   int questions = 0;
@@ -92,6 +90,25 @@ shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string&
   }
   if (questions == 0 && b.layouts[name].broken_from == 0)
     b.error(name, 0, "the file holds no question; the quiz never takes a question from it");
+}
+
+}  // namespace
+
+shuffled_file shuffle_file(bank_view& b, int topic, int part, const std::string& name) {
+  shuffled_file out;
+  console::scripted_console con;
+  seeded_draws rng(1);
+  read_only_files files;
+  shuffler::shuffle_state s(con, rng, files, b.folder);
+  s.topic_number_text = std::to_string(topic);
+  s.part_number_text = shuffler::part_text(part);
+  s.run_mode = shuffler::run_mode_kind::shuffle;
+  if (!read_as_shuffle_does(b, s, name)) return out;
+  out.readable = true;
+  if (!s.file_beyond.empty()) b.error(name, 0, s.file_beyond);
+  const bank::file_slots as_read = s.slots;
+  check_each_slot(b, s, name, as_read);
+  check_quiz_view(b, name, as_read, out);
   return out;
 }
 

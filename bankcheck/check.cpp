@@ -65,11 +65,94 @@ void check_index_records(bank_view& b, const std::string& bytes, int topics) {
                       std::to_string(topics + static_cast<int>(unused.size())));
 }
 
-struct topic_files {
-  int topic = 0;
-  int record = 0;
+// The index's bytes; cannot_run when the bank has none the programs can read.
+std::string read_index(const fs::path& folder) {
+  try {
+    const auto index = bank::subject_index::load(folder, bank_name);
+    if (!index.exists())
+      throw cannot_run("no subject index " + index_name + " in " + bank::escaped(folder.string()));
+    return bank::read_bank_file(index.path(), bank::index_file_limit, bank::links::follow);
+  } catch (const console::program_error& e) {
+    throw cannot_run(e.what());
+  }
+}
+
+// A bank mid-rewrite is neither the old bank nor the new one: checking it would report the
+// rewrite's half-way state as faults of the bank. True when it is one, after saying so.
+bool report_pending_rewrite(bank_view& b, const fs::path& folder) {
+  const auto pending = pending_rewrite(folder);
+  if (pending.empty()) return false;
+  b.add_placed({severity::error, pending.front(), 0, 0, 1, 1,
+                "a shuffle was stopped before it finished rewriting the bank (" +
+                    std::to_string(pending.size()) + " file" + (pending.size() == 1 ? "" : "s") +
+                    " of its rewrite left); run shuffle, which completes it, then check again"});
+  return true;
+}
+
+// The shuffler reads the index by its own rule: a link is refused.
+void check_index_link(bank_view& b, const fs::path& folder) {
+  try {
+    read_only_files files;
+    files.read(folder / bank::find_name(files, folder, index_name));
+  } catch (const bank::file_refused& e) {
+    b.add_placed({severity::error, index_name, 0, 0, 0, 0,
+                  "not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
+                  "in its place)"});
+  }
+}
+
+// Files beyond the count are never read by either program.
+void check_files_beyond_count(bank_view& b, const fs::path& folder, int k, int count) {
+  std::error_code ec;
+  for (int p = count + 1; p <= 10; ++p) {
+    const std::string name =
+        bank::question_file_name(bank_name, std::to_string(k), shuffler::part_text(p));
+    if (fs::exists(fs::symlink_status(bank::resolve(folder, name), ec)))
+      index_finding(b, severity::error, k + 1, bank::title_width + bank::number_width,
+                    name + " is in the folder, but the file count gives topic " +
+                        std::to_string(k) + " " + std::to_string(count) + " file" +
+                        (count == 1 ? "" : "s") +
+                        ": its questions are never asked; correct the count");
+  }
+}
+
+// The layout and the shuffler's reading of each file of topic k, then what the topic lacks.
+void check_topic(bank_view& b, const fs::path& folder, const std::string& bytes, int k) {
+  bank::index_record rec;
+  try {
+    rec = bank::topic_record(bytes, k, index_name);
+  } catch (const console::program_error& e) {
+    const std::string reason = e.what();
+    const auto colon = reason.find(": ");
+    b.add_placed({severity::error, index_name, 0, k + 1, 1, index_column(k + 1, 0),
+                  colon == std::string::npos ? reason : reason.substr(colon + 2)});
+    return;
+  }
   std::vector<std::pair<std::string, shuffled_file>> files;
-};
+  const int count = bank::file_count_of(rec.count).value_or(1);
+  for (int p = 1; p <= count; ++p) {
+    const std::string name =
+        bank::question_file_name(bank_name, std::to_string(k), shuffler::part_text(p));
+    try {
+      const auto path = bank::resolve(folder, name);
+      check_layout(b, name,
+                   bank::read_bank_file(path, bank::question_file_limit, bank::links::follow));
+    } catch (const console::program_error&) {
+      // Refused files are reported by the programs' own reading below.
+    }
+    files.emplace_back(name, shuffle_file(b, k, p, name));
+  }
+  check_files_beyond_count(b, folder, k, count);
+  bool any_question = false;
+  // A file that cannot be read, or whose layout is broken, is reported as that.
+  for (const auto& [name, f] : files)
+    any_question |= !f.readable || !f.kept.empty() || b.layouts[name].broken_from > 0;
+  if (!any_question)
+    index_finding(b, severity::error, k + 1, 0,
+                  "no file of topic " + std::to_string(k) +
+                      " holds a question: its subject quiz has nothing to ask");
+  check_duplicates(b, files);
+}
 
 }  // namespace
 
@@ -79,85 +162,13 @@ findings check_bank(const fs::path& folder) {
     throw cannot_run("no such folder: " + bank::escaped(folder.string()));
   bank_view b;
   b.folder = folder;
-  std::string bytes;
-  try {
-    const auto index = bank::subject_index::load(folder, bank_name);
-    if (!index.exists())
-      throw cannot_run("no subject index " + index_name + " in " + bank::escaped(folder.string()));
-    bytes = bank::read_bank_file(index.path(), bank::index_file_limit, bank::links::follow);
-  } catch (const console::program_error& e) {
-    throw cannot_run(e.what());
-  }
-  // A bank mid-rewrite is neither the old bank nor the new one: checking it would report the
-  // rewrite's half-way state as faults of the bank.
-  if (const auto pending = pending_rewrite(folder); !pending.empty()) {
-    b.add_placed({severity::error, pending.front(), 0, 0, 1, 1,
-                  "a shuffle was stopped before it finished rewriting the bank (" +
-                      std::to_string(pending.size()) + " file" + (pending.size() == 1 ? "" : "s") +
-                      " of its rewrite left); run shuffle, which completes it, then check again"});
-    return b.found;
-  }
+  const std::string bytes = read_index(folder);
+  if (report_pending_rewrite(b, folder)) return b.found;
   const auto topics =
       static_cast<int>(std::min(console::number_value(bank::parse_record(bytes).number), 999.0f));
-  // The shuffler reads the index by its own rule: a link is refused.
-  try {
-    read_only_files files;
-    files.read(folder / bank::find_name(files, folder, index_name));
-  } catch (const bank::file_refused& e) {
-    b.add_placed({severity::error, index_name, 0, 0, 0, 0,
-                  "not a plain file (a symbolic link, which shuffle never rewrites; copy the file "
-                  "in its place)"});
-  }
+  check_index_link(b, folder);
   check_index_records(b, bytes, topics);
-
-  std::vector<topic_files> walked;
-  for (int k = 1; k <= topics; ++k) {
-    bank::index_record rec;
-    try {
-      rec = bank::topic_record(bytes, k, index_name);
-    } catch (const console::program_error& e) {
-      const std::string reason = e.what();
-      const auto colon = reason.find(": ");
-      b.add_placed({severity::error, index_name, 0, k + 1, 1, index_column(k + 1, 0),
-                    colon == std::string::npos ? reason : reason.substr(colon + 2)});
-      continue;
-    }
-    topic_files t{k, k + 1, {}};
-    const int count = bank::file_count_of(rec.count).value_or(1);
-    for (int p = 1; p <= count; ++p) {
-      const std::string name =
-          bank::question_file_name(bank_name, std::to_string(k), shuffler::part_text(p));
-      try {
-        const auto path = bank::resolve(folder, name);
-        check_layout(b, name,
-                     bank::read_bank_file(path, bank::question_file_limit, bank::links::follow));
-      } catch (const console::program_error&) {
-        // Refused files are reported by the programs' own reading below.
-      }
-      t.files.emplace_back(name, shuffle_file(b, k, p, name));
-    }
-    // Files beyond the count are never read by either program.
-    for (int p = count + 1; p <= 10; ++p) {
-      const std::string name =
-          bank::question_file_name(bank_name, std::to_string(k), shuffler::part_text(p));
-      if (fs::exists(fs::symlink_status(bank::resolve(folder, name), ec)))
-        index_finding(b, severity::error, k + 1, bank::title_width + bank::number_width,
-                      name + " is in the folder, but the file count gives topic " +
-                          std::to_string(k) + " " + std::to_string(count) + " file" +
-                          (count == 1 ? "" : "s") +
-                          ": its questions are never asked; correct the count");
-    }
-    bool any_question = false;
-    // A file that cannot be read, or whose layout is broken, is reported as that.
-    for (const auto& [name, f] : t.files)
-      any_question |= !f.readable || !f.kept.empty() || b.layouts[name].broken_from > 0;
-    if (!any_question)
-      index_finding(b, severity::error, k + 1, 0,
-                    "no file of topic " + std::to_string(k) +
-                        " holds a question: its subject quiz has nothing to ask");
-    check_duplicates(b, t.files);
-    walked.push_back(std::move(t));
-  }
+  for (int k = 1; k <= topics; ++k) check_topic(b, folder, bytes, k);
   check_quiz(b, quiz_files(b, bytes, topics));
   check_menu_letters(b, bytes, topics);
   sort_findings(b.found.errors);

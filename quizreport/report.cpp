@@ -19,6 +19,7 @@ namespace quizreport {
 namespace {
 
 using record::database;
+using record::statement;
 
 // A URI names the file for the fallback open: every byte that could end or change the path is
 // percent-encoded.
@@ -187,71 +188,100 @@ std::optional<int> score_percent(const topic_line& l) {
   return static_cast<int>(std::clamp(p, -1e6, 1e6));
 }
 
-bool collect(const std::vector<std::string>& files, std::optional<std::int64_t> since, report& r,
-             std::string& why) {
+namespace {
+
+// What the records hold, summed over every file read.
+struct gathered {
   std::map<topic_key, topic_line> topics;
   std::unordered_map<std::string, missed_question> missed;
-  const std::int64_t from = since.value_or(INT64_MIN);
-  for (const auto& path : files) {
-    database db;
-    std::string problem;
-    if (!open_record(path, db, problem)) {
-      why += (problem.empty() ? path : problem) + "\n";
-      continue;
-    }
-    // SQLite groups as it reads: memory follows the number of students, topics and questions,
-    // never the number of rows.
-    auto per_topic = db.prepare(
-        "SELECT login, topic_number, topic_title, count(*), sum(asked), "
-        "sum(CASE WHEN asked THEN points ELSE 0 END), sum(full_value), max(at) "
-        "FROM answers WHERE at >= ?1 GROUP BY login, topic_number, topic_title");
-    auto per_question = db.prepare(
-        "SELECT a.identity, sum(a.asked AND (a.points < a.full_value OR a.given_up)), "
-        "sum(a.asked), q.kind, q.text FROM answers a JOIN questions q USING (identity) "
-        "WHERE a.at >= ?1 GROUP BY a.identity");
-    if (!per_topic || !per_question) {
-      why += path + ": " + db.error() + "\n";
-      continue;
-    }
-    per_topic.bind(1, from);
-    int rc = 0;
-    while ((rc = per_topic.step()) == SQLITE_ROW) {
-      topic_key k{per_topic.text(0), per_topic.text(1), per_topic.text(2)};
-      auto& l = topics[k];
-      l.login = k.login;
-      l.topic_number = k.number;
-      l.topic_title = k.title;
-      l.counted += per_topic.integer(3);
-      l.asked += per_topic.integer(4);
-      l.points += per_topic.real(5);
-      l.full_value += per_topic.real(6);
-      l.last_played = std::max(l.last_played, per_topic.integer(7));
-    }
-    if (rc != SQLITE_DONE) why += path + ": " + db.error() + "\n";
-    per_question.bind(1, from);
-    while ((rc = per_question.step()) == SQLITE_ROW) {
-      auto& m = missed[per_question.text(0)];
-      if (m.identity.empty()) {
-        m.identity = per_question.text(0);
-        m.kind = per_question.text(3);
-        m.text = per_question.text(4);
-      }
-      m.misses += per_question.integer(1);
-      m.asked += per_question.integer(2);
-    }
-    if (rc != SQLITE_DONE) why += path + ": " + db.error() + "\n";
+};
+
+// False when the statement stopped on an error instead of at its last row.
+bool add_topic_rows(statement& per_topic, std::map<topic_key, topic_line>& topics) {
+  int rc = 0;
+  while ((rc = per_topic.step()) == SQLITE_ROW) {
+    topic_key k{per_topic.text(0), per_topic.text(1), per_topic.text(2)};
+    auto& l = topics[k];
+    l.login = k.login;
+    l.topic_number = k.number;
+    l.topic_title = k.title;
+    l.counted += per_topic.integer(3);
+    l.asked += per_topic.integer(4);
+    l.points += per_topic.real(5);
+    l.full_value += per_topic.real(6);
+    l.last_played = std::max(l.last_played, per_topic.integer(7));
   }
-  if (!why.empty()) return false;
-  r.lines.clear();
-  for (auto& [k, l] : topics) r.lines.push_back(std::move(l));
-  r.most_missed.clear();
+  return rc == SQLITE_DONE;
+}
+
+bool add_question_rows(statement& per_question,
+                       std::unordered_map<std::string, missed_question>& missed) {
+  int rc = 0;
+  while ((rc = per_question.step()) == SQLITE_ROW) {
+    auto& m = missed[per_question.text(0)];
+    if (m.identity.empty()) {
+      m.identity = per_question.text(0);
+      m.kind = per_question.text(3);
+      m.text = per_question.text(4);
+    }
+    m.misses += per_question.integer(1);
+    m.asked += per_question.integer(2);
+  }
+  return rc == SQLITE_DONE;
+}
+
+// One record's answers from `from` on; what went wrong is added to `why`, a line each.
+void collect_file(const std::string& path, std::int64_t from, gathered& g, std::string& why) {
+  database db;
+  std::string problem;
+  if (!open_record(path, db, problem)) {
+    why += (problem.empty() ? path : problem) + "\n";
+    return;
+  }
+  // SQLite groups as it reads: memory follows the number of students, topics and questions,
+  // never the number of rows.
+  auto per_topic = db.prepare(
+      "SELECT login, topic_number, topic_title, count(*), sum(asked), "
+      "sum(CASE WHEN asked THEN points ELSE 0 END), sum(full_value), max(at) "
+      "FROM answers WHERE at >= ?1 GROUP BY login, topic_number, topic_title");
+  auto per_question = db.prepare(
+      "SELECT a.identity, sum(a.asked AND (a.points < a.full_value OR a.given_up)), "
+      "sum(a.asked), q.kind, q.text FROM answers a JOIN questions q USING (identity) "
+      "WHERE a.at >= ?1 GROUP BY a.identity");
+  if (!per_topic || !per_question) {
+    why += path + ": " + db.error() + "\n";
+    return;
+  }
+  per_topic.bind(1, from);
+  if (!add_topic_rows(per_topic, g.topics)) why += path + ": " + db.error() + "\n";
+  per_question.bind(1, from);
+  if (!add_question_rows(per_question, g.missed)) why += path + ": " + db.error() + "\n";
+}
+
+// The most missed first, by identity where they tie, at most missed_shown of them.
+std::vector<missed_question> most_missed(std::unordered_map<std::string, missed_question>& missed) {
+  std::vector<missed_question> out;
   for (auto& [id, m] : missed)
-    if (m.misses > 0) r.most_missed.push_back(std::move(m));
-  std::sort(r.most_missed.begin(), r.most_missed.end(), [](const auto& a, const auto& b) {
+    if (m.misses > 0) out.push_back(std::move(m));
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     if (a.misses != b.misses) return a.misses > b.misses;
     return a.identity < b.identity;
   });
-  if (r.most_missed.size() > missed_shown) r.most_missed.resize(missed_shown);
+  if (out.size() > missed_shown) out.resize(missed_shown);
+  return out;
+}
+
+}  // namespace
+
+bool collect(const std::vector<std::string>& files, std::optional<std::int64_t> since, report& r,
+             std::string& why) {
+  gathered g;
+  const std::int64_t from = since.value_or(INT64_MIN);
+  for (const auto& path : files) collect_file(path, from, g, why);
+  if (!why.empty()) return false;
+  r.lines.clear();
+  for (auto& [k, l] : g.topics) r.lines.push_back(std::move(l));
+  r.most_missed = most_missed(g.missed);
   return true;
 }
 

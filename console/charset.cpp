@@ -114,40 +114,42 @@ std::optional<std::string> eight_bit_codeset() {
   return codeset;
 }
 
+namespace {
+
+const nearest* nearest_form(char32_t cp) {
+  const nearest* form = nullptr;
+  for (const nearest& n : nearest_forms)
+    if (n.glyph == cp) form = &n;
+  return form;
+}
+
+// The bytes that show one glyph, best first: ASCII as it is, the code set's own byte, the
+// terminal's line-drawing set, the code set's transliteration, then the nearest ASCII or "?".
+std::string glyph_text(char32_t cp, iconv_t to, iconv_t close_to, const alternate_set& acs) {
+  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+  if (to != no_conversion()) {
+    if (const auto own = one_byte(to, cp)) return std::string(1, *own);
+  }
+  const nearest* form = nearest_form(cp);
+  if (form != nullptr && form->acs != 0) {
+    if (const auto alt = alternate_byte(acs, form->acs)) return acs.enter + *alt + acs.leave;
+  }
+  if (close_to != no_conversion()) {
+    if (const auto close = one_byte(close_to, cp); close && *close != '?')
+      return std::string(1, *close);
+  }
+  return std::string(1, form != nullptr ? form->ascii : '?');
+}
+
+}  // namespace
+
 glyph_texts glyphs_for_codeset(const std::string& codeset, const alternate_set& acs) {
   glyph_texts texts;
   const iconv_t to = iconv_open(codeset.c_str(), "WCHAR_T");
   const iconv_t close_to = iconv_open((codeset + "//TRANSLIT").c_str(), "WCHAR_T");
-  for (int b = 0; b < 256; ++b) {
-    std::string& t = texts[static_cast<std::size_t>(b)];
-    const char32_t cp = cp437_glyph(static_cast<unsigned char>(b));
-    if (cp < 0x80) {
-      t.assign(1, static_cast<char>(cp));
-      continue;
-    }
-    if (to != no_conversion()) {
-      if (const auto own = one_byte(to, cp)) {
-        t.assign(1, *own);
-        continue;
-      }
-    }
-    const nearest* form = nullptr;
-    for (const nearest& n : nearest_forms)
-      if (n.glyph == cp) form = &n;
-    if (form != nullptr && form->acs != 0) {
-      if (const auto alt = alternate_byte(acs, form->acs)) {
-        t = acs.enter + *alt + acs.leave;
-        continue;
-      }
-    }
-    if (close_to != no_conversion()) {
-      if (const auto close = one_byte(close_to, cp); close && *close != '?') {
-        t.assign(1, *close);
-        continue;
-      }
-    }
-    t.assign(1, form != nullptr ? form->ascii : '?');
-  }
+  for (int b = 0; b < 256; ++b)
+    texts[static_cast<std::size_t>(b)] =
+        glyph_text(cp437_glyph(static_cast<unsigned char>(b)), to, close_to, acs);
   if (to != no_conversion()) iconv_close(to);
   if (close_to != no_conversion()) iconv_close(close_to);
   return texts;

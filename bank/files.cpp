@@ -70,23 +70,29 @@ std::size_t size_limit_of(std::string_view name) {
   return name.ends_with(".LST") || name.ends_with(".lst") ? index_file_limit : question_file_limit;
 }
 
-std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) {
-  using cause = file_refused::cause;
-  const std::string name = path.filename().string();
+namespace {
+
+using cause = file_refused::cause;
+
+// Opened without waiting on a device or a pipe, and without following a link when links are
+// refused.
+descriptor open_for_reading(const fs::path& path, const std::string& name, links rule) {
   int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (rule == links::refuse) flags |= O_NOFOLLOW;
   int raw = -1;
   do {
     raw = ::open(path.c_str(), flags);
   } while (raw < 0 && errno == EINTR);
-  if (raw < 0) {
-    const int err = errno;
-    if (err == ENOENT) throw file_refused(cause::missing, name, "the file is missing");
-    if (err == ELOOP && rule == links::refuse)
-      throw file_refused(cause::link, name, "not a plain file");
-    throw file_refused(cause::unreadable, name, std::string("cannot open: ") + std::strerror(err));
-  }
-  const descriptor fd(raw);
+  if (raw >= 0) return descriptor(raw);
+  const int err = errno;
+  if (err == ENOENT) throw file_refused(cause::missing, name, "the file is missing");
+  if (err == ELOOP && rule == links::refuse)
+    throw file_refused(cause::link, name, "not a plain file");
+  throw file_refused(cause::unreadable, name, std::string("cannot open: ") + std::strerror(err));
+}
+
+// The size of a regular file of a disk, within the limit.
+std::size_t checked_size(const descriptor& fd, const std::string& name, std::size_t limit) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0)
     throw file_refused(cause::unreadable, name, std::string("cannot read: ") + strerror(errno));
@@ -97,12 +103,14 @@ std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) 
                            " file system, which shows the running system, not a bank file");
   if (static_cast<std::size_t>(st.st_size) > limit)
     throw file_refused(cause::too_large, name, "larger than " + limit_text(limit));
-  // A regular file never blocks; reads wait for the disk as usual from here on.
-  const int fl = ::fcntl(fd.get(), F_GETFL);
-  if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
+  return static_cast<std::size_t>(st.st_size);
+}
 
+// Every byte to the end, however the file grew since its size was read.
+std::string read_to_end(const descriptor& fd, const std::string& name, std::size_t size,
+                        std::size_t limit) {
   std::string bytes;
-  bytes.resize(static_cast<std::size_t>(st.st_size));
+  bytes.resize(size);
   std::size_t done = 0;
   for (;;) {
     // One byte past the limit is asked for, so a file that grew after fstat is still caught.
@@ -119,6 +127,18 @@ std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) 
   if (done > limit) throw file_refused(cause::too_large, name, "larger than " + limit_text(limit));
   bytes.resize(done);
   return bytes;
+}
+
+}  // namespace
+
+std::string read_bank_file(const fs::path& path, std::size_t limit, links rule) {
+  const std::string name = path.filename().string();
+  const descriptor fd = open_for_reading(path, name, rule);
+  const std::size_t size = checked_size(fd, name, limit);
+  // A regular file never blocks; reads wait for the disk as usual from here on.
+  const int fl = ::fcntl(fd.get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
+  return read_to_end(fd, name, size, limit);
 }
 
 bool disk_files::exists(const fs::path& path) {

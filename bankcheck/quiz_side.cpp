@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "bank/bank.hpp"
@@ -328,6 +329,74 @@ void check_typed_answer(bank_view& b, const std::string& name, int slot,
   }
 }
 
+// A text that starts with "[" and no column gets its first three bytes cut off.
+void check_column_prefix(bank_view& b, const std::string& name, int slot, const std::string& text,
+                         const std::string& what, int item) {
+  if (text.starts_with("[") &&
+      !(text.size() >= 3 && std::isdigit(static_cast<unsigned char>(text[1])) &&
+        std::isdigit(static_cast<unsigned char>(text[2]))))
+    b.error(name, slot,
+            what +
+                " starts with \"[\", which the quiz takes for a column prefix: it cuts off "
+                "the \"[\" and the two bytes after it; start it otherwise",
+            item);
+}
+
+// An offered choice is printed as the quiz prints it; a wrapped one breaks the rows.
+void check_choice_wraps(bank_view& b, const std::string& name, int slot, std::size_t c,
+                        const std::string& text, console::scripted_console& con) {
+  std::vector<std::string> shown;
+  if (text.starts_with("!"))
+    for (const auto alt : quiz::shown_alternatives(std::string_view(text).substr(1)))
+      shown.emplace_back(alt);
+  else
+    shown.push_back(text);
+  for (const auto& t : shown) {
+    if (quiz::print_wrapped(con, "[09" + t) > 0) {
+      b.warning(name, slot,
+                "choice " + std::to_string(c) + " (" + std::to_string(t.size()) +
+                    " bytes) wraps onto a second row; an offered choice fits in 65 bytes",
+                choice_item(c));
+      break;
+    }
+  }
+}
+
+// The wrong number a "#" list draws for the true one, where some draw makes it the true one.
+std::optional<std::string> true_number_drawn(const fs::path& folder,
+                                             const std::string& true_number) {
+  for (int f = 1; f <= 20; ++f) {
+    // Every factor the pick can draw, the first draw deciding it.
+    console::scripted_console draw_con;
+    first_draw draw((static_cast<console::number>(f) - 0.5f) / 20.0f);
+    quiz::quiz_state pick(draw_con, draw, folder);
+    const std::string wrong = quiz::pick_alternative(pick, "#", true_number);
+    if (console::number_value(wrong) == console::number_value(true_number)) return wrong;
+  }
+  return std::nullopt;
+}
+
+// A "PERMUTE" template whose false list holds an empty alternative shows a statement with
+// nothing in its blank; a "#" list draws a wrong number that may be the true one.
+void check_template(bank_view& b, const std::string& name, int slot, std::size_t c,
+                    const std::string& field) {
+  const auto fillers = quiz::template_fillers(field);
+  const bool number_list = std::find(fillers.begin() + 1, fillers.end(), "#") != fillers.end();
+  if (number_list)
+    if (const auto wrong = true_number_drawn(b.folder, fillers[0]))
+      b.error(name, slot,
+              "the template in choice " + std::to_string(c) + " draws \"" + *wrong +
+                  "\" for \"#\", its true number: a statement meant false is true; use "
+                  "written false fillers",
+              choice_item(c));
+  if (std::find(fillers.begin() + 1, fillers.end(), "") != fillers.end())
+    b.error(name, slot,
+            "the template in choice " + std::to_string(c) +
+                " has an empty false filler: a statement is shown with nothing in its "
+                "blank; remove the empty one between its commas",
+            choice_item(c));
+}
+
 // What the quiz's wrapped print does to the texts of a record, by running it.
 void check_shown_texts(bank_view& b, const std::string& name, int slot,
                        const bank::question_record& q) {
@@ -337,71 +406,18 @@ void check_shown_texts(bank_view& b, const std::string& name, int slot,
   const int offered = choice_kind && q.slot_type.size() > 3
                           ? console::to_int(console::number_value(q.slot_type.substr(3, 1)))
                           : 0;
-  // A text that starts with "[" and no column gets its first three bytes cut off.
-  const auto prefix = [&](const std::string& text, const std::string& what, int item) {
-    if (text.starts_with("[") &&
-        !(text.size() >= 3 && std::isdigit(static_cast<unsigned char>(text[1])) &&
-          std::isdigit(static_cast<unsigned char>(text[2]))))
-      b.error(name, slot,
-              what +
-                  " starts with \"[\", which the quiz takes for a column prefix: it cuts off "
-                  "the \"[\" and the two bytes after it; start it otherwise",
-              item);
-  };
-  prefix(q.slot_text, "the question text", text_item);
+  const bool permute = q.slot_text == "PERMUTE";
+  check_column_prefix(b, name, slot, q.slot_text, "the question text", text_item);
   for (std::size_t c = 1; c <= 6; ++c) {
     const std::string& text = q.slot_choice[c];
     if (quiz::absent_choice(text)) continue;
-    prefix(text, "choice " + std::to_string(c), choice_item(c));
-    if (!choice_kind || static_cast<int>(c) > offered || q.slot_text == "PERMUTE") continue;
-    // An offered choice is printed as the quiz prints it; a wrapped one breaks the rows.
-    std::vector<std::string> shown;
-    if (text.starts_with("!"))
-      for (const auto alt : quiz::shown_alternatives(std::string_view(text).substr(1)))
-        shown.emplace_back(alt);
-    else
-      shown.push_back(text);
-    for (const auto& t : shown) {
-      if (quiz::print_wrapped(con, "[09" + t) > 0) {
-        b.warning(name, slot,
-                  "choice " + std::to_string(c) + " (" + std::to_string(t.size()) +
-                      " bytes) wraps onto a second row; an offered choice fits in 65 bytes",
-                  choice_item(c));
-        break;
-      }
-    }
+    check_column_prefix(b, name, slot, text, "choice " + std::to_string(c), choice_item(c));
+    if (choice_kind && static_cast<int>(c) <= offered && !permute)
+      check_choice_wraps(b, name, slot, c, text, con);
   }
-  // A "PERMUTE" template whose false list holds an empty alternative shows a statement with
-  // nothing in its blank; a "#" list draws a wrong number that may be the true one.
-  if (choice_kind && q.slot_text == "PERMUTE")
-    for (std::size_t c = 1; c <= 6 && static_cast<int>(c) <= offered; ++c) {
-      const auto fillers = quiz::template_fillers(q.slot_choice[c]);
-      const bool number_list = std::find(fillers.begin() + 1, fillers.end(), "#") != fillers.end();
-      for (int f = 1; number_list && f <= 20; ++f) {
-        // Every factor the pick can draw, the first draw deciding it.
-        console::scripted_console draw_con;
-        first_draw draw((static_cast<console::number>(f) - 0.5f) / 20.0f);
-        quiz::quiz_state pick(draw_con, draw, b.folder);
-        const std::string wrong = quiz::pick_alternative(pick, "#", fillers[0]);
-        if (console::number_value(wrong) == console::number_value(fillers[0])) {
-          b.error(name, slot,
-                  "the template in choice " + std::to_string(c) + " draws \"" + wrong +
-                      "\" for \"#\", its true number: a statement meant false is true; use "
-                      "written false fillers",
-                  choice_item(c));
-          break;
-        }
-      }
-      for (std::size_t f = 1; f < fillers.size(); ++f)
-        if (fillers[f].empty()) {
-          b.error(name, slot,
-                  "the template in choice " + std::to_string(c) +
-                      " has an empty false filler: a statement is shown with nothing in its "
-                      "blank; remove the empty one between its commas",
-                  choice_item(c));
-          break;
-        }
-    }
+  if (choice_kind && permute)
+    for (std::size_t c = 1; c <= 6 && static_cast<int>(c) <= offered; ++c)
+      check_template(b, name, slot, c, q.slot_choice[c]);
 }
 
 // A question text whose second byte is ":" loses its start to a label.

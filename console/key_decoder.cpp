@@ -138,14 +138,19 @@ std::string normalise_csi(std::string_view parameters, char final) {
   return out;
 }
 
+// A sequence broken off at the end of the bytes so far: more are waited for, unless the input
+// is being flushed, when the escape is a key of its own.
+step unfinished_escape(bool flush) {
+  return flush ? step{1, std::string(1, esc)} : step{};
+}
+
 step escape_sequence(std::string_view s, bool flush) {
-  step lone_escape{1, std::string(1, esc)};
-  if (s.size() < 2) return flush ? lone_escape : step{};
+  if (s.size() < 2) return unfinished_escape(flush);
   const char kind = s[1];
-  if (kind != '[' && kind != 'O') return lone_escape;  // ESC then an ordinary key
-  if (s.size() < 3) return flush ? lone_escape : step{};
+  if (kind != '[' && kind != 'O') return {1, std::string(1, esc)};  // ESC, then an ordinary key
+  if (s.size() < 3) return unfinished_escape(flush);
   if (kind == '[' && s[2] == '[') {  // Linux console function keys: ESC [ [ letter
-    if (s.size() < 4) return flush ? lone_escape : step{};
+    if (s.size() < 4) return unfinished_escape(flush);
     return {4, lookup(s.substr(0, 4))};
   }
   std::size_t j = 2;
@@ -153,7 +158,7 @@ step escape_sequence(std::string_view s, bool flush) {
   if (kind == '[') {
     while (j < s.size() && intermediate_byte(s[j])) ++j;
   }
-  if (j == s.size()) return flush ? lone_escape : step{};
+  if (j == s.size()) return unfinished_escape(flush);
   if (!final_byte(s[j])) return {j, std::nullopt};  // broken off by a control byte
   const std::string_view parameters = s.substr(2, j - 2);
   if (kind == '[') return {j + 1, lookup(normalise_csi(parameters, s[j]))};

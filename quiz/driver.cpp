@@ -114,7 +114,6 @@ void start_program(quiz_state& s) {
   s.sound_on = false;
   s.background_colour = 7;
   s.menu_colour = s.rng.draw(5, 2);
-  s.points_table = {0, 10, 9, 8, 7, 6, 4, 0};
   s.con.clear_screen();
   s.text_colour = 6;
   normalise_colours(s);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "quiz/questions/scoring.hpp"
 #include "quiz/watching.hpp"
 
 namespace quiz {
@@ -44,7 +45,7 @@ void watch_question_ended(quiz_state& s, const outcome& ended) {
   question_outcome o;
   o.asked = ended.asked();
   o.points = ended.points;
-  o.full_value = o.asked ? s.points_table[1] : 0;
+  o.full_value = o.asked ? full_points : 0;
   // Answers given: digit keys of a choice question, typed lines (a "give up" too) of a typed one.
   o.attempts = o.asked ? std::max(1, ended.attempts) : 0;
   o.given_up = ended.given_up;

@@ -78,7 +78,6 @@ struct quiz_state {
   bool loaded_file_short = false;  // the last file read ended before its tenth question
 
   // Scoring and colours.
-  std::array<number, 8> points_table{0, 10, 9, 8, 7, 6, 4, 0};  // 1 to 7
   number score_total = 0;
   number score_maximum = 0;
   int questions_done = 0;

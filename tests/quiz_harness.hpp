@@ -49,7 +49,6 @@ struct question_run {
   std::optional<quiz::outcome> ended;
 
   question_run() {
-    s.points_table = {0, 10, 9, 8, 7, 6, 4, 0};
     s.question_file_name = "TALVOQ1.1";
     s.question_slot = 1;
     s.background_colour = 7;

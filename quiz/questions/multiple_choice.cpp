@@ -293,15 +293,14 @@ void print_verdict(quiz_state& s, const question_slot_data& slot, bool true_fals
 
 // A multiple-choice answer earns by its attempt and its count of choices, so a right typed
 // first attempt earns more than the question's full value; the other kinds by the table.
-number points_earned(const quiz_state& s, const choice_question& q) {
+number points_earned(const choice_question& q) {
   const auto attempt = static_cast<number>(q.attempt);
   if (q.slot.slot_type.starts_with("mc")) {
     const number b = without_typed_attempt(q) ? 1.0f : 2.0f;
     const auto n = static_cast<number>(q.choice_count);
-    return ((b - attempt + n) * s.points_table[1]) / n;
+    return ((b - attempt + n) * full_points) / n;
   }
-  if (q.attempt < 8) return s.points_table[static_cast<std::size_t>(q.attempt)];
-  return 0;
+  return points_for_attempt(q.attempt);
 }
 
 // The rising tones of a right answer, pitched a little higher with every question.
@@ -352,7 +351,7 @@ outcome show_correct_answer(quiz_state& s, choice_question& q) {
   const bool true_false = slot.slot_type == "T/F";
   const bool false_statement = slot.slot_text.starts_with("Stf");
   print_verdict(s, slot, true_false, false_statement);
-  const number points = points_earned(s, q);
+  const number points = points_earned(q);
 
   std::string answer = answer_choice(q);
   if (false_statement) answer = build_explanation(s, q, answer);

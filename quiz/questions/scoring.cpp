@@ -8,7 +8,7 @@ namespace quiz {
 void finish_question(quiz_state& s, bool asked) {
   // A question counted without being asked was reviewed, but the student had no chance at its
   // points: it must not lower the percentage.
-  if (asked) s.score_maximum += s.points_table[1];
+  if (asked) s.score_maximum += full_points;
   ++s.questions_done;
 }
 
@@ -47,7 +47,7 @@ void beep(quiz_state& s, number frequency, number duration) {
 
 outcome report_correct(quiz_state& s, const typed_question& q) {
   auto& c = s.con;
-  const number points = s.points_table[static_cast<std::size_t>(6 - q.chances_left)];
+  const number points = points_for_attempt(6 - q.chances_left);
   c.locate(q.message_row, 1);
   c.print_text(" CORRECT!  ");
   c.print_text(q.answer_text);
@@ -57,7 +57,7 @@ outcome report_correct(quiz_state& s, const typed_question& q) {
   c.print_text("  SCORE");
   c.print_number(points);
   c.print_text("out of");
-  c.print_number(s.points_table[1], true);
+  c.print_number(full_points, true);
   close_typed_question(s, q);
   outcome o = outcome::scored(points, 6 - q.chances_left);
   o.typed = true;

@@ -301,6 +301,67 @@ TEST(shuffle_journal, parse_refuses_names_that_are_not_the_topics_files) {
   }
 }
 
+// Each line of a journal is read in its order, and each fault is named for the line it is in,
+// whatever the lines after it hold. A journal of the first form (no old files) still reads.
+TEST(shuffle_journal, parse_names_the_line_at_fault) {
+  const std::string v2_file = " 1 2 3 4 0000000000000005";
+  const std::string head = "TALVO shuffle journal 2\ntopic 7\nold 3\n";
+  const std::string files = "file TALVOQ7.1 10 00000000000000aa" + v2_file + "\n";
+  const std::string erase = "erase TALVOQ7.3" + v2_file + "\nerase TALVOQ7.2" + v2_file + "\n";
+  const auto sealed = [](const std::string& body) {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx",
+                  static_cast<unsigned long long>(shuffler::content_hash(body)));
+    return body + "end " + buf + "\n";
+  };
+  struct journal_case {
+    std::string text;
+    std::string fault;  // "" when the journal is read
+  };
+  const std::vector<journal_case> cases = {
+      {sealed(head + files + erase), ""},
+      {sealed("TALVO shuffle journal 1\ntopic 7\nold 2\nfile TALVOQ7.1 10 00000000000000aa\n"
+              "erase TALVOQ7.2\n"),
+       ""},
+      {head + files + erase, "is incomplete"},
+      {head + files + erase + "end 0000000000000000\n", "is damaged"},
+      {sealed(""), "is not one"},
+      {sealed("TALVO shuffle journal 3\ntopic 7\nold 3\n" + files + erase), "is not one"},
+      {sealed("TALVO shuffle journal 2\ntopic 7 8\nold 3\n" + files + erase), "names no topic"},
+      {sealed("TALVO shuffle journal 2\n"), "names no topic"},
+      {sealed("TALVO shuffle journal 2\ntopic 7\nold 0\n" + files), "names no file count"},
+      {sealed("TALVO shuffle journal 2\ntopic 7\n"), "names no file count"},
+      {sealed(head + "file TALVOQ7.1 10 aa" + v2_file + "\n" + erase),
+       "names a file that is not the topic's"},
+      {sealed(head + "file TALVOQ7.1 10 00000000000000aa\n" + erase),
+       "names a file that is not the topic's"},
+      {sealed(head + erase), "names no new files"},
+      {sealed("TALVO shuffle journal 2\ntopic 7\nold 1\n" + files +
+              "file TALVOQ7.2 10 00000000000000aa" + v2_file + "\n"),
+       "names no new files"},
+      {sealed(head + files + "erase TALVOQ7.2" + v2_file + "\n"),
+       "names a file to erase that is not the topic's"},
+      {sealed(head + files), "names a file to erase that is not the topic's"},
+      {sealed(head + files + erase + "erase TALVOQ7.4" + v2_file + "\n"),
+       "holds more than it should"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string fault;
+    try {
+      shuffler::parse_journal("TALVO", c.text);
+    } catch (const console::program_error& e) {
+      fault = e.what();
+    }
+    if (c.fault.empty()) {
+      EXPECT_EQ(fault, "");
+    } else {
+      EXPECT_EQ(fault.substr(0, fault.find(';')),
+                "TALVO.JNL: the journal of an interrupted rewrite " + c.fault);
+    }
+  }
+}
+
 TEST(shuffle_journal, temporary_names_never_meet_bank_names) {
   for (const std::string name : {"TALVO.new-1.1", "TALVO.new-999.10", "TALVO.JNL.new"})
     EXPECT_TRUE(shuffler::is_temporary_name("TALVO", name)) << name;

@@ -1,7 +1,6 @@
 #pragma once
 // The quiz program's one program-wide state: what lives from one question to the next for the
 // whole run.
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -318,6 +318,15 @@ TEST(frame_update, erases_and_scrolls_where_that_is_shorter) {
          for (int i = 0; i < 5; ++i) s.print_text("", true);
        },
        "[csr0,23]@23,0;[ind 5][csr0,24]"},
+      {"rows one at a time where a count is no shorter",
+       [](auto& c) {
+         c.scroll_forward_by = [](int n) { return "[ind by " + std::to_string(n) + "]"; };
+       },
+       numbered_lines_and_status, [](auto& s) { s.print_text("", true), s.print_text("", true); },
+       "[csr0,23]@23,0;[ind][ind][csr0,24]"},
+      {"one row by a count where the terminal has no single step",
+       [](auto& c) { c.scroll_forward.clear(); }, numbered_lines_and_status,
+       [](auto& s) { s.print_text("", true); }, "[csr0,23]@23,0;[ind 1][csr0,24]"},
       {"with row 25 blank the whole screen scrolls in the region the first frame made whole", full,
        [](auto& s) { numbered_lines(s, 24); }, [](auto& s) { s.print_text("", true); },
        "@24,0;[ind]"},

@@ -95,6 +95,30 @@ TEST(quiz_key_wait, colour_keys_step_through_the_backgrounds_in_use) {
   }
 }
 
+// Every key that is not ESC or the sound switch keeps the colours apart, whether or not it ends
+// the wait: no magenta or brown background, no separator in the background's colour.
+TEST(quiz_key_wait, colours_are_kept_apart_after_every_other_key) {
+  struct apart_case {
+    int background, separator;
+    std::vector<std::string> keys;
+    int background_after, separator_after;
+  };
+  const std::vector<apart_case> cases = {
+      {5, 2, {"1"}, 7, 2}, {6, 2, {"z", "1"}, 7, 2}, {3, 3, {"1"}, 3, 4},
+      {6, 7, {"1"}, 7, 8}, {5, 2, {"\x1b"}, 5, 2},   {3, 3, {"\x13", "\x1b"}, 3, 3},
+      {1, 2, {"2"}, 1, 2},
+  };
+  for (const auto& c : cases) {
+    temp_bank bank;
+    quiz_run q(bank.path());
+    q.state.background_colour = c.background;
+    q.state.separator_colour = c.separator;
+    wait_with(4, c.keys, q);
+    EXPECT_EQ(q.state.background_colour, c.background_after) << c.background << " " << c.keys[0];
+    EXPECT_EQ(q.state.separator_colour, c.separator_after) << c.background << " " << c.keys[0];
+  }
+}
+
 TEST(quiz_key_wait, sound_switch_and_backquote_leave_the_wait_running) {
   temp_bank bank;
   quiz_run q(bank.path());

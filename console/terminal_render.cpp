@@ -455,13 +455,15 @@ class plan {
 
   // Erasing takes the pen's background and, to be safe, no attributes.
   void erase_pen(short background) {
-    cell_look look = pen_known_ ? pen_ : w_look(background);
+    cell_look look = pen_known_ ? pen_ : plain_look_on(background);
     look.background = background;
     look.bold = look.blink = look.reverse = false;
     set_pen(look);
   }
 
-  cell_look w_look(short background) const {
+  // The look of a cell erased before any pen was set: the background, with a foreground that
+  // shows on it.
+  cell_look plain_look_on(short background) const {
     cell_look look;
     if (codes_.colours > 0) look.foreground = background == 7 ? 0 : 7;
     look.background = background;

@@ -16,8 +16,7 @@ void bank_view::add_placed_at(severity level, const std::string& file, int slot,
   if (it != layouts.end()) {
     const auto& layout = it->second;
     const auto& p = slot >= 1 && slot <= 10
-                        ? layout.places[static_cast<std::size_t>(slot)]
-                                       [static_cast<std::size_t>(std::clamp(item, 0, 8))]
+                        ? layout.place(slot, static_cast<std::size_t>(std::clamp(item, 0, 8)))
                         : item_place{};
     const auto& at = p.line > 0 ? p : (slot == 0 ? layout.end : p);
     f.line = at.line;

@@ -29,7 +29,14 @@ struct item_place {
 // them; and the first slot whose record is broken (an unquoted comma shifts every later item),
 // after which every program's complaint about the file is that one fault's consequence.
 struct file_layout {
-  std::array<std::array<item_place, 9>, 11> places{};
+  // Held from 0; place() takes the slot number, 1 to 10, and the item of the record, 0 to 8.
+  std::array<std::array<item_place, 9>, 10> places{};
+  item_place& place(int slot, std::size_t item) {
+    return places[static_cast<std::size_t>(slot - 1)][item];
+  }
+  const item_place& place(int slot, std::size_t item) const {
+    return places[static_cast<std::size_t>(slot - 1)][item];
+  }
   item_place end{};
   int broken_from = 0;
 };

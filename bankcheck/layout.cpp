@@ -232,7 +232,7 @@ void check_layout(bank_view& b, const std::string& name, const std::string& byte
   for (int slot = 1; slot <= bank::slots_per_file && i < f.size() && !f.is_marker(i); ++slot) {
     const std::size_t next = end_of_record(b, name, slot, f, i, layout);
     for (std::size_t k = 0; k < 9 && i + k < f.size(); ++k)
-      layout.places[static_cast<std::size_t>(slot)][k] = f.items[i + k].at;
+      layout.place(slot, k) = f.items[i + k].at;
     check_record_bytes(b, name, slot, f, i, next);
     i = next;
   }

@@ -81,7 +81,6 @@ void write_new_files(shuffle_state& s) {
   int part = 1;
   for (;;) {
     clear_slots(s);
-    std::array<bank::question_record, slot_count> file;
     for (int k = 1; k <= slot_count; ++k) {
       ++s.placed_count;
       if (s.placed_count > s.entry_count) {
@@ -90,8 +89,7 @@ void write_new_files(shuffle_state& s) {
       }
       s.slot(k) = s.entry(s.placed_count);
     }
-    for (int k = 1; k <= slot_count; ++k) file[static_cast<std::size_t>(k - 1)] = s.slot(k);
-    s.new_files.push_back(bank::written_form(file));
+    s.new_files.push_back(bank::written_form(s.slots));
     if (s.placed_count == s.entry_count || s.run_mode == run_mode_kind::done) break;
     ++part;
   }

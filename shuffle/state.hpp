@@ -65,8 +65,10 @@ struct shuffle_state {
   std::vector<std::uint64_t> topic_file_hashes;
   run_mode_kind run_mode = run_mode_kind::null;
 
-  bank::file_slots slots;                                      // slot(1) to slot(10)
-  std::array<bank::question_record, max_entries + 1> entries;  // 1 to 100
+  bank::file_slots slots;  // slot(1) to slot(10)
+  // The topic's questions collected for shuffling, held from 0; entry(1) to entry(entry_count)
+  // by the numbers the shuffle draws.
+  std::array<bank::question_record, max_entries> entries;
   int entry_count = 0;
   // What the file just read holds beyond its records ("holds more than ten questions"), empty
   // when nothing.
@@ -86,7 +88,7 @@ struct shuffle_state {
   std::string error_reason;
 
   bank::question_record& slot(int i) { return bank::slot_at(slots, i); }
-  bank::question_record& entry(int i) { return entries[static_cast<std::size_t>(i)]; }
+  bank::question_record& entry(int i) { return entries[static_cast<std::size_t>(i - 1)]; }
 };
 
 }  // namespace shuffler

@@ -10,11 +10,10 @@ using console::number_text;
 
 namespace {
 
-// Entries 1 to 12 judge, 13 to 18 are verbs of saying; "wrong" is there twice so that it comes up
-// more often.
+// Entries 1 to 12 judge, 13 to 18 are verbs of saying, numbered as they are drawn; "wrong" is
+// there twice so that it comes up more often.
 // clang-format off
-constexpr std::array<std::string_view, 19> word_table = {
-    "",
+constexpr std::array<std::string_view, 18> word_table = {
     "wrong",           // 1
     "false",           // 2
     "incorrect",       // 3
@@ -58,10 +57,11 @@ remark_table build_remarks(quiz_state& s) {
   const int polite = s.rng.draw(9);
   const int polite_entry = s.rng.draw(6);
   if ((polite_entry == 2 || polite_entry == 3) && polite >= 1 && polite <= 3) {
-    static constexpr std::array<std::string_view, 4> openings = {"", "I'm sorry - ",
-                                                                 "Unfortunately ", "I'm afraid "};
+    // Opening 1 to 3, as drawn.
+    static constexpr std::array<std::string_view, 3> openings = {"I'm sorry - ", "Unfortunately ",
+                                                                 "I'm afraid "};
     auto& r = remark(polite_entry);
-    r = std::string(openings[static_cast<std::size_t>(polite)]) + r;
+    r = std::string(openings[static_cast<std::size_t>(polite - 1)]) + r;
   }
 
   remark(2) += " - Try again...";
@@ -87,7 +87,7 @@ remark_table build_remarks(quiz_state& s) {
 namespace {
 
 std::string judging_word(int entry) {
-  return std::string(word_table[static_cast<std::size_t>(entry)]);
+  return std::string(word_table[static_cast<std::size_t>(entry - 1)]);
 }
 
 // "It is", "It would be most certainly" and the like.

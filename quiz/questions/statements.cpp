@@ -27,9 +27,8 @@ constexpr std::array<std::string_view, 4> true_endings = {
     " is not false",
 };
 
-// 1 to 9; prompts 1 to 4 end in a colon and take no question mark.
-constexpr std::array<std::string_view, 10> false_statement_prompts = {
-    "",
+// Prompts 1 to 9, as drawn; prompts 1 to 4 end in a colon and take no question mark.
+constexpr std::array<std::string_view, 9> false_statement_prompts = {
     "Select the false statement:",
     "Find the false statement below:",
     "Find the bad statement:",
@@ -44,20 +43,16 @@ constexpr std::array<std::string_view, 10> false_statement_prompts = {
 constexpr std::string_view princess_opener = "Quick!  Save the princess!  ";
 constexpr std::string_view world_opener = "Here's your chance to save the world.  ";
 
-constexpr std::array<std::string_view, 3> explanation_leads = {
-    "",
+// The explanation line of a generated false statement: lead 1 or 2 and connector 1 to 6, as
+// drawn.
+constexpr std::array<std::string_view, 2> explanation_leads = {
     "That is the false selection.  ",
     "NOT TRUE!  ",
 };
 
-constexpr std::array<std::string_view, 7> explanation_connectors = {
-    "",
-    "In actuality, ",
-    "The truth is that ",
-    "Because ",
-    "To be truthful, ",
-    "A better statement would be ",
-    "The reason why is because ",
+constexpr std::array<std::string_view, 6> explanation_connectors = {
+    "In actuality, ",   "The truth is that ",           "Because ",
+    "To be truthful, ", "A better statement would be ", "The reason why is because ",
 };
 
 // A template field cut at its angle brackets: the last "<" before the first ">" counts.
@@ -93,7 +88,7 @@ std::string last_digit(int k) {
 std::string false_statement_prompt(quiz_state& s, question_slot_data& slot) {
   const int i = s.rng.draw(9, 1);
   if (i <= 4) slot.slot_text = "Stfs:";  // the prompt's colon stands for the question mark
-  std::string prompt(false_statement_prompts[static_cast<std::size_t>(i)]);
+  std::string prompt(false_statement_prompts[static_cast<std::size_t>(i - 1)]);
   if (i < 8) {
     if (s.rng.draw(8) == 4) {
       prompt = std::string(princess_opener) + prompt;
@@ -145,8 +140,8 @@ void generate_statements(quiz_state& s, choice_question& q) {
       const int lead = s.rng.draw(2, 1);
       const int connector = s.rng.draw(6, 1);
       slot.slot_choice[6] =
-          std::string(explanation_leads[static_cast<std::size_t>(lead)]) +
-          std::string(explanation_connectors[static_cast<std::size_t>(connector)]) + before +
+          std::string(explanation_leads[static_cast<std::size_t>(lead - 1)]) +
+          std::string(explanation_connectors[static_cast<std::size_t>(connector - 1)]) + before +
           s.true_filler + after;
     }
   }

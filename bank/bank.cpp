@@ -6,6 +6,7 @@
 
 #include "bank/escape.hpp"
 #include "bank/files.hpp"
+#include "bank/keywords.hpp"
 #include "console/error.hpp"
 
 namespace bank {
@@ -121,7 +122,7 @@ fs::path resolve(const fs::path& folder, std::string_view name) {
 }
 
 question_record filler_record() {
-  return {"mc 4", std::string(empty_slot_text), {}, "0"};
+  return {std::string(default_type), std::string(empty_slot_text), {}, "0"};
 }
 
 std::string written_record(const question_record& q) {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "bank/bank.hpp"
 #include "bank/escape.hpp"
+#include "bank/keywords.hpp"
 #include "bank/question_file.hpp"
 #include "console/cp437.hpp"
 #include "console/item_reader.hpp"
@@ -55,9 +57,10 @@ bool console_control(unsigned char b) {
 
 // A type the quiz or the shuffler knows, drop mark aside: where a record starts.
 bool starts_a_record(std::string_view item) {
-  if (item.starts_with("*")) item.remove_prefix(1);
-  return item.starts_with("T/F") || item.starts_with("mc") || item == "MATCHING" ||
-         item == "HANGMAN" || item == "LIST" || item == "#" || item == "NUMBER" || item == "PAGE";
+  if (item.starts_with(bank::drop_mark)) item.remove_prefix(1);
+  return item.starts_with(bank::true_false_type) || item.starts_with(bank::choice_type) ||
+         item == bank::matching_type || item == bank::hangman_type || item == bank::list_type ||
+         item == bank::number_type || item == bank::number_word_type || item == bank::page_type;
 }
 
 struct read_item {
@@ -167,7 +170,9 @@ void check_record_bytes(bank_view& b, const std::string& name, int slot, const f
   check_item_bytes(b, name, slot, type_item, "the type", item_text(0));
   check_item_bytes(b, name, slot, text_item, "the question text", item_text(1));
   // A true/false record's first two choices are replaced by TRUE and FALSE: never shown.
-  const bool true_false = item_text(0).starts_with("T/F") || item_text(0).starts_with("*T/F");
+  std::string_view type = item_text(0);
+  if (type.starts_with(bank::drop_mark)) type.remove_prefix(1);
+  const bool true_false = type.starts_with(bank::true_false_type);
   for (std::size_t c = true_false ? 3 : 1; c <= 6; ++c)
     check_item_bytes(b, name, slot, choice_item(c), "choice " + std::to_string(c),
                      item_text(1 + c));

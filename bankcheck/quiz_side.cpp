@@ -8,6 +8,7 @@
 
 #include "bank/bank.hpp"
 #include "bank/escape.hpp"
+#include "bank/keywords.hpp"
 #include "bankcheck/draws.hpp"
 #include "bankcheck/program_message.hpp"
 #include "console/error.hpp"
@@ -37,7 +38,7 @@ struct asked {
 using key_script = std::function<void(console::scripted_console&, const bank::question_record&)>;
 
 bool typed_kind(const std::string& type) {
-  return type == "PAGE" || type == "LIST";
+  return type == bank::page_type || type == bank::list_type;
 }
 
 // The waits that close a question.
@@ -48,14 +49,14 @@ void closing_keys(console::scripted_console& con) {
 // Keys that end every kind of question: each digit in turn, T and F, or giving up the blank.
 void every_key(console::scripted_console& con, const bank::question_record& q) {
   const std::string& type = q.slot_type;
-  if (type.starts_with("T/F")) {
+  if (type.starts_with(bank::true_false_type)) {
     con.key("T");
     con.key("F");
   } else if (typed_kind(type)) {
     con.key("\r");
     con.line("give up");
-  } else if (type.starts_with("mc")) {
-    if (!type.ends_with("ON")) con.line("");
+  } else if (type.starts_with(bank::choice_type)) {
+    if (!type.ends_with(bank::without_typed_attempt)) con.line("");
     for (int k = 1; k <= 6; ++k) con.key(std::to_string(k));
   }
   closing_keys(con);
@@ -193,12 +194,12 @@ bool shows_cut_note(const checked_question& q, std::uint32_t seed) {
 
 // What of a passage or list the screen cannot show.
 void check_passage_fits(const checked_question& q, const asked& a, std::uint32_t seed) {
-  const bool list = q.loaded.slot_type == "LIST";
+  const bool list = q.loaded.slot_type == bank::list_type;
   // A laid-out line is as wide as the row inside the frame: what was longer is cut there.
   if (a.line_at_edge)
     q.warning("a line of the " + std::string(list ? "list (an item and its indent)" : "passage") +
               " runs to the frame and loses its end; shorten it");
-  if (q.loaded.slot_type == "PAGE" && a.result.typed && a.passage_lines > 0 &&
+  if (q.loaded.slot_type == bank::page_type && a.result.typed && a.passage_lines > 0 &&
       a.passage_lines <= 16)
     if (const std::size_t lost = lost_passage_bytes(q, a, seed); lost > 0)
       q.warning(
@@ -214,9 +215,9 @@ void check_passage_fits(const checked_question& q, const asked& a, std::uint32_t
 // The question asked again and answered right at once, the way a student who knows it does;
 // a question of another kind as it was first asked.
 asked ask_right_at_once(const checked_question& q, const asked& a, std::uint32_t seed) {
-  if (!q.typed && q.loaded.slot_type.starts_with("mc")) {
+  if (!q.typed && q.loaded.slot_type.starts_with(bank::choice_type)) {
     std::string typed_text;
-    if (!q.loaded.slot_type.ends_with("ON")) {
+    if (!q.loaded.slot_type.ends_with(bank::without_typed_attempt)) {
       // Generated statements are known only once shown; other choices are typed as shown.
       const auto& source = a.slot;
       const auto d =
@@ -225,14 +226,14 @@ asked ask_right_at_once(const checked_question& q, const asked& a, std::uint32_t
     }
     const std::string key = a.slot.slot_answer;
     return q.ask_with(seed, [&](auto& con, const auto& shown) {
-      if (shown.slot_type.ends_with("ON"))
+      if (shown.slot_type.ends_with(bank::without_typed_attempt))
         con.key(key);
       else
         con.line(typed_text);
       closing_keys(con);
     });
   }
-  if (q.loaded.slot_type.starts_with("T/F"))
+  if (q.loaded.slot_type.starts_with(bank::true_false_type))
     return q.ask_with(seed, [](auto& con, const auto& shown) {
       con.key(shown.slot_answer == "1" ? "T" : "F");
       closing_keys(con);
@@ -289,9 +290,11 @@ void check_asked(bank_view& b, const std::string& name, const std::string& title
 // A right answer a student types on the first attempt must be one the quiz can match.
 void check_typed_answer(bank_view& b, const std::string& name, int slot,
                         const bank::question_record& q) {
-  if (!q.slot_type.starts_with("mc") || q.slot_type.ends_with("ON")) return;
+  if (!q.slot_type.starts_with(bank::choice_type) ||
+      q.slot_type.ends_with(bank::without_typed_attempt))
+    return;
   if (q.slot_answer.size() != 1 || q.slot_answer[0] < '1' || q.slot_answer[0] > '6') return;
-  if (q.slot_text == "PERMUTE") return;
+  if (q.slot_text == bank::permute) return;
   const std::size_t d = static_cast<std::size_t>(q.slot_answer[0] - '0');
   const std::string& field = q.slot_choice[d];
   const int item = choice_item(d);
@@ -299,7 +302,7 @@ void check_typed_answer(bank_view& b, const std::string& name, int slot,
   std::vector<std::string> answers;
   if (field.starts_with("!")) {
     for (const auto alt : quiz::shown_alternatives(std::string_view(field).substr(1)))
-      if (alt != "#") answers.emplace_back(alt);
+      if (alt != bank::number_alternative) answers.emplace_back(alt);
   } else {
     answers.push_back(field);
   }
@@ -324,7 +327,8 @@ void check_typed_answer(bank_view& b, const std::string& name, int slot,
       return b.warning(name, slot,
                        "the answer \"" + right +
                            "\" must be typed exactly on the first attempt; use the type \"" +
-                           q.slot_type + "ON\" or a shorter answer",
+                           q.slot_type + std::string(bank::without_typed_attempt) +
+                           "\" or a shorter answer",
                        item);
   }
 }
@@ -370,7 +374,7 @@ std::optional<std::string> true_number_drawn(const fs::path& folder,
     console::scripted_console draw_con;
     first_draw draw((static_cast<console::number>(f) - 0.5f) / 20.0f);
     quiz::quiz_state pick(draw_con, draw, folder);
-    const std::string wrong = quiz::pick_alternative(pick, "#", true_number);
+    const std::string wrong = quiz::pick_alternative(pick, bank::number_alternative, true_number);
     if (console::number_value(wrong) == console::number_value(true_number)) return wrong;
   }
   return std::nullopt;
@@ -381,7 +385,8 @@ std::optional<std::string> true_number_drawn(const fs::path& folder,
 void check_template(bank_view& b, const std::string& name, int slot, std::size_t c,
                     const std::string& field) {
   const auto fillers = quiz::template_fillers(field);
-  const bool number_list = std::find(fillers.begin() + 1, fillers.end(), "#") != fillers.end();
+  const bool number_list =
+      std::find(fillers.begin() + 1, fillers.end(), bank::number_alternative) != fillers.end();
   if (number_list)
     if (const auto wrong = true_number_drawn(b.folder, fillers[0]))
       b.error(name, slot,
@@ -401,12 +406,12 @@ void check_template(bank_view& b, const std::string& name, int slot, std::size_t
 void check_shown_texts(bank_view& b, const std::string& name, int slot,
                        const bank::question_record& q) {
   console::scripted_console con;
-  const bool choice_kind = q.slot_type.starts_with("mc");
+  const bool choice_kind = q.slot_type.starts_with(bank::choice_type);
   // A type of "mc" alone has no count byte.
   const int offered = choice_kind && q.slot_type.size() > 3
                           ? console::to_int(console::number_value(q.slot_type.substr(3, 1)))
                           : 0;
-  const bool permute = q.slot_text == "PERMUTE";
+  const bool permute = q.slot_text == bank::permute;
   check_column_prefix(b, name, slot, q.slot_text, "the question text", text_item);
   for (std::size_t c = 1; c <= 6; ++c) {
     const std::string& text = q.slot_choice[c];

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "bank/keywords.hpp"
 #include "bank/question_file.hpp"
 #include "console/cp437.hpp"
 
@@ -168,7 +169,8 @@ std::string text_fault(const std::string& text) {
   if (bank::quiz_empty_slot(text)) return "the question text is the bank's mark of an empty slot";
   std::string keyed = text;
   if (keyed[0] >= 'a' && keyed[0] <= 'z') keyed[0] = static_cast<char>(keyed[0] - 'a' + 'A');
-  if (keyed == "Wit" || keyed.starts_with("Stf") || keyed.starts_with("Wotf") || keyed == "PERMUTE")
+  if (keyed == bank::which_is_true || keyed.starts_with(bank::false_statement_reason) ||
+      keyed.starts_with(bank::which_of_these) || keyed == bank::permute)
     return "the question text starts with a word the quiz reads as a keyword: reword its start";
   return {};
 }
@@ -245,7 +247,7 @@ bool typeable(std::string_view answer) {
 conversion true_false_record(const source_question& q) {
   conversion c;
   bank::question_record r;
-  r.slot_type = "T/F";
+  r.slot_type = bank::true_false_type;
   std::string why;
   if (!convert_text(q.text, "the statement", r.slot_text, why, c.notes)) return refused(why);
   if (const auto fault = text_fault(r.slot_text); !fault.empty()) return refused(fault);
@@ -338,7 +340,8 @@ conversion choice_record(const source_question& q, const import_options& options
   if (auto why = place_choices(q, r, right, c.notes); !why.empty()) return refused(why);
   const auto count = q.answers.size();
   const bool typed = options.typed && typeable(r.slot_choice[right]);
-  r.slot_type = "mc " + std::to_string(count) + (typed ? "" : "ON");
+  r.slot_type = std::string(bank::choice_type) + " " + std::to_string(count) +
+                (typed ? "" : std::string(bank::without_typed_attempt));
   std::vector<std::string> lines;
   std::string why;
   if (!explanation_of(q, lines, why, c.notes)) return refused(why);

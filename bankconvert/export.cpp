@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "bank/keywords.hpp"
 #include "bank/question_file.hpp"
 #include "bankconvert/convert.hpp"
 #include "bankconvert/topic_writer.hpp"
@@ -40,7 +41,7 @@ std::optional<std::string> shown_choice(const std::string& field) {
   if (!field.starts_with("!")) return field;
   // One alternative of the list: the first that the quiz can show.
   const std::string_view list = std::string_view(field).substr(1);
-  if (list == "#") return std::nullopt;
+  if (list == bank::number_alternative) return std::nullopt;
   if (list.find(',') == std::string_view::npos) return std::string(list);
   std::size_t at = 0;
   for (auto comma = list.find(','); comma != std::string_view::npos;
@@ -83,11 +84,12 @@ std::optional<std::string> true_false_gift(const bank::question_record& r, const
 // The question as the quiz asks it: its keywords spelt out, and the quiz's own "?" added.
 std::optional<std::string> choice_stem(const std::string& text, std::string& kind,
                                        std::string& reason) {
-  if (text == "Wit") return "Which of these is true?";
-  if (text.starts_with("Stfs")) return "Which of these is false?";
-  if (text.starts_with("Wotf")) return "Which of these " + text.substr(4) + "?";
-  if (text == "PERMUTE") {
-    kind = "PERMUTE";
+  if (text == bank::which_is_true) return "Which of these is true?";
+  if (text.starts_with(bank::false_statement)) return "Which of these is false?";
+  if (text.starts_with(bank::which_of_these))
+    return "Which of these " + text.substr(bank::which_of_these.size()) + "?";
+  if (text == bank::permute) {
+    kind = bank::permute;
     reason = "its statements are generated anew every time";
     return std::nullopt;
   }
@@ -140,21 +142,21 @@ std::optional<std::string> choice_gift(const bank::question_record& r, const std
 std::optional<std::string> gift_of(const bank::question_record& record, const std::string& name,
                                    std::string& kind, std::string& reason) {
   bank::question_record r = record;
-  if (r.slot_type.starts_with("*")) r.slot_type.erase(0, 1);
+  if (r.slot_type.starts_with(bank::drop_mark)) r.slot_type.erase(0, 1);
   std::string text = without_label(r.slot_text);
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
     text[0] = static_cast<char>(text[0] - 'a' + 'A');
   const std::string head = "::" + escaped_gift(name) + "::";
-  if (r.slot_type.starts_with("T/F")) {
-    kind = "T/F";
+  if (r.slot_type.starts_with(bank::true_false_type)) {
+    kind = bank::true_false_type;
     return true_false_gift(r, head, text, reason);
   }
-  if (!r.slot_type.starts_with("mc")) {
+  if (!r.slot_type.starts_with(bank::choice_type)) {
     kind = r.slot_type;
     reason = "GIFT has no form for " + r.slot_type + " questions";
     return std::nullopt;
   }
-  kind = "mc";
+  kind = bank::choice_type;
   return choice_gift(r, head, text, kind, reason);
 }
 

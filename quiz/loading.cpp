@@ -4,6 +4,7 @@
 
 #include "bank/bank.hpp"
 #include "bank/files.hpp"
+#include "bank/keywords.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
 #include "quiz/questions/choice.hpp"
@@ -19,7 +20,7 @@ void clear_question_set(quiz_state& s) {
   for (auto& slot : s.question_set) {
     slot.slot_text = bank::empty_slot_text;
     slot.slot_answer = "1";
-    slot.slot_type = "T/F";
+    slot.slot_type = bank::true_false_type;
     for (auto& c : slot.slot_choice) c.clear();
   }
 }
@@ -139,13 +140,15 @@ outcome dispatch_question(quiz_state& s) {
   // The remarks are drawn before every kind, typed ones too: every question starts with them.
   choice_question q(s.slot(), build_remarks(s));
   const std::string& type = s.slot().slot_type;
-  if (type.starts_with("T/F")) return ask_true_false(s, q);
-  if (type == "MATCHING" || type == "HANGMAN") return outcome::shown();
+  if (type.starts_with(bank::true_false_type)) return ask_true_false(s, q);
+  if (type == bank::matching_type || type == bank::hangman_type) return outcome::shown();
   typed_question typed;  // the passage and blank of a page or list question, gone with it
-  if (type == "LIST") return ask_list_question(s, typed);
-  if (type == "PAGE") return ask_typed_question(s, typed);
+  if (type == bank::list_type) return ask_list_question(s, typed);
+  if (type == bank::page_type) return ask_typed_question(s, typed);
   // "#" and "NUMBER" name no question kind this program can ask: they end like an unknown type.
-  if (type == "#" || type == "NUMBER" || !type.starts_with("mc")) return reject_unknown_type(s);
+  if (type == bank::number_type || type == bank::number_word_type ||
+      !type.starts_with(bank::choice_type))
+    return reject_unknown_type(s);
   return ask_choice_question(s, q);
 }
 

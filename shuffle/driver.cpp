@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "bank/bank.hpp"
+#include "bank/keywords.hpp"
 #include "bank/question_file.hpp"
 #include "console/error.hpp"
 #include "shuffle/operations.hpp"
@@ -169,10 +170,10 @@ void read_question_file(shuffle_state& s) {
 void process_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
-    if (q.slot_type.starts_with("*")) {
+    if (q.slot_type.starts_with(bank::drop_mark)) {
       q.slot_text = "No question";
       q.slot_answer = "0";
-      q.slot_type = "mc 4ON";
+      q.slot_type = bank::dropped_type;
     }
     bank::strip_choice_periods(q);
     check_slot(s, i);
@@ -182,13 +183,13 @@ void process_slots(shuffle_state& s) {
 void check_slot(shuffle_state& s, int i) {
   const auto& q = s.slot(i);
   const number a = number_value(q.slot_answer);
-  if (q.slot_type.starts_with("mc")) {
-    if (q.slot_text == "wit" && a == 0)
+  if (q.slot_type.starts_with(bank::choice_type)) {
+    if (q.slot_text == bank::which_is_true_lower_case && a == 0)
       fault(s, i, "No answer provided in a WIT question", "a \"wit\" question without an answer");
-    if (q.slot_text == "stfs" && a == 0)
+    if (q.slot_text == bank::false_statement_lower_case && a == 0)
       fault(s, i, "Which one is supposed to be the false statement?  Process aborted.",
             "a \"stfs\" question that does not say which statement is false");
-  } else if (q.slot_type == "T/F") {
+  } else if (q.slot_type == bank::true_false_type) {
     std::size_t lengths = 0;
     for (const auto& choice : q.slot_choice) lengths += choice.size();
     if (lengths <= 9 && a == 0 && q.slot_text.size() > 11)

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bank/keywords.hpp"
 #include "quiz/loading.hpp"
 #include "quiz/questions/typed.hpp"
 
@@ -84,7 +85,7 @@ outcome ask_list_question(quiz_state& s, typed_question& q) {
   const std::size_t longest = shuffle_items(s, q.passage_lines);
   if (!(s.rng.next() < 0.3f || longest > 20)) {
     // Skipped from now on whenever this slot comes up while the file stays loaded.
-    s.slot().slot_type = "HANGMAN";
+    s.slot().slot_type = bank::hangman_type;
     return outcome::shown();
   }
   indent_items(s, q);

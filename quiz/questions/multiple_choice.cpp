@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bank/keywords.hpp"
 #include "quiz/questions/choice.hpp"
 #include "quiz/screen_layout.hpp"
 
@@ -18,7 +19,7 @@ std::string last_digit(int k) {
 }
 
 bool without_typed_attempt(const choice_question& q) {
-  return q.slot.slot_type.ends_with("ON");
+  return q.slot.slot_type.ends_with(bank::without_typed_attempt);
 }
 
 std::string blanks(std::size_t n) {
@@ -184,7 +185,8 @@ bool typed_attempt_right(choice_question& q) {
   for (const std::string_view alternative :
        shown_alternatives(std::string_view(answer).substr(1))) {
     // "#" is shown as a number made up at the display, never as itself.
-    if (alternative == "#" || q.typed_answer != upper_case(alternative)) continue;
+    if (alternative == bank::number_alternative || q.typed_answer != upper_case(alternative))
+      continue;
     answer = std::string(alternative);
     return true;
   }
@@ -237,7 +239,7 @@ outcome ask_choice_question(quiz_state& s, choice_question& q) {
     return end_damaged_record(s, "its choice count is not 2 to 6");
   }
   q.choice_count = *count_byte - '0';
-  if (slot.slot_text == "PERMUTE") {
+  if (slot.slot_text == bank::permute) {
     if (!templates_sound(q)) return end_damaged_record(s, "a statement template lacks <, > or ?");
     // The statements are generated before the question line so that the generated answer can
     // be checked before anything is shown; the draws keep their order (statements, then the
@@ -295,7 +297,7 @@ void print_verdict(quiz_state& s, const question_slot_data& slot, bool true_fals
 // first attempt earns more than the question's full value; the other kinds by the table.
 number points_earned(const choice_question& q) {
   const auto attempt = static_cast<number>(q.attempt);
-  if (q.slot.slot_type.starts_with("mc")) {
+  if (q.slot.slot_type.starts_with(bank::choice_type)) {
     const number b = without_typed_attempt(q) ? 1.0f : 2.0f;
     const auto n = static_cast<number>(q.choice_count);
     return ((b - attempt + n) * full_points) / n;
@@ -348,8 +350,8 @@ void show_all_or_none_content(quiz_state& s, const choice_question& q, int answe
 
 outcome show_correct_answer(quiz_state& s, choice_question& q) {
   const auto& slot = q.slot;
-  const bool true_false = slot.slot_type == "T/F";
-  const bool false_statement = slot.slot_text.starts_with("Stf");
+  const bool true_false = slot.slot_type == bank::true_false_type;
+  const bool false_statement = slot.slot_text.starts_with(bank::false_statement_reason);
   print_verdict(s, slot, true_false, false_statement);
   const number points = points_earned(q);
 

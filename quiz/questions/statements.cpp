@@ -1,6 +1,7 @@
 #include <array>
 #include <vector>
 
+#include "bank/keywords.hpp"
 #include "quiz/questions/choice.hpp"
 
 namespace quiz {
@@ -87,7 +88,9 @@ std::string last_digit(int k) {
 
 std::string false_statement_prompt(quiz_state& s, question_slot_data& slot) {
   const int i = s.rng.draw(9, 1);
-  if (i <= 4) slot.slot_text = "Stfs:";  // the prompt's colon stands for the question mark
+  // Written back so that the question line's end test sees the colon of prompts 1 to 4 and adds
+  // no question mark after it; a restart still finds the false-statement keyword at the start.
+  if (i <= 4) slot.slot_text = std::string(bank::false_statement) + ":";
   std::string prompt(false_statement_prompts[static_cast<std::size_t>(i - 1)]);
   if (i < 8) {
     if (s.rng.draw(8) == 4) {
@@ -115,10 +118,12 @@ void generate_statements(quiz_state& s, choice_question& q) {
   const int d = s.rng.draw(static_cast<number>(n), 1);
   slot.slot_answer = last_digit(d);
   q.statements_generated = true;
-  slot.slot_text = "Wotfis true";
+  // The generated question goes on through the keyword path of prepare_prompt: either a
+  // which-of-these question whose predicate is "is true", or a false-statement question.
+  slot.slot_text = std::string(bank::which_of_these) + "is true";
   int kind = 1;
   if (s.rng.draw(2) == 1) {
-    slot.slot_text = "Stfs";
+    slot.slot_text = bank::false_statement;
     kind = 2;
   }
   for (int k = 1; k <= n; ++k) {
@@ -150,12 +155,12 @@ void generate_statements(quiz_state& s, choice_question& q) {
 void prepare_prompt(quiz_state& s, choice_question& q) {
   auto& slot = q.slot;
   auto& c = s.con;
-  if (slot.slot_text == "PERMUTE") generate_statements(s, q);
-  const bool wit = slot.slot_text == "Wit";
-  if (!wit && slot.slot_text.starts_with("Stfs")) {
+  if (slot.slot_text == bank::permute) generate_statements(s, q);
+  const bool wit = slot.slot_text == bank::which_is_true;
+  if (!wit && slot.slot_text.starts_with(bank::false_statement)) {
     print_wrapped(c, false_statement_prompt(s, slot));
-  } else if (wit || slot.slot_text.starts_with("Wotf")) {
-    if (!wit) slot.slot_text = console::mid(slot.slot_text, 5);  // the predicate
+  } else if (wit || slot.slot_text.starts_with(bank::which_of_these)) {
+    if (!wit) slot.slot_text.erase(0, bank::which_of_these.size());  // the predicate
     // Every question of these kinds makes the first draw; "Wit" then draws again from more.
     int i = s.rng.draw(5);
     if (wit) i = s.rng.draw(9);
@@ -196,7 +201,7 @@ std::vector<std::string_view> list_pieces(std::string_view list) {
 
 // "#" stands for a wrong number near the true value.
 std::string resolve_number_mark(quiz_state& s, std::string result, std::string_view true_value) {
-  if (result != "#") return result;
+  if (result != bank::number_alternative) return result;
   number v = number_value(true_value);
   int f = 0;
   do {

@@ -56,7 +56,7 @@ bool accept_loaded_file(quiz_state& s, bool short_file) {
 
 }  // namespace
 
-void read_question_set(quiz_state& s) {
+bool read_question_set(quiz_state& s) {
   const auto path = bank::resolve(s.bank_folder, s.question_file_name);
   std::string bytes;
   try {
@@ -72,7 +72,7 @@ void read_question_set(quiz_state& s) {
       bank::read_question_file(s.question_file_name, bytes, bank::reading::quiz, s.question_set);
   const int stopped_in = read.records + 1;
   // An onlooker names a question by its record as stored, before the quiz's own changes below.
-  if (s.watcher != nullptr || s.chooser != nullptr) s.stored_set = s.question_set;
+  if (s.watcher != nullptr || s.chooser != nullptr) s.watching.stored_set = s.question_set;
   // The drop mark is the shuffler's; the quiz asks the question all the same.
   for (int q = 1; q <= std::min(stopped_in, 10); ++q) {
     auto& slot = s.slot_at(q);
@@ -82,12 +82,12 @@ void read_question_set(quiz_state& s) {
       for (auto& c : slot.slot_choice) expand_star_choice(c);
   }
   s.loaded_question_count = read.records;
-  s.loaded_file_short = read.stopped != bank::stop::ten_records;
+  return read.stopped != bank::stop::ten_records;
 }
 
 bool load_question_file(quiz_state& s, bool chosen) {
-  read_question_set(s);
-  if (!chosen && !accept_loaded_file(s, s.loaded_file_short)) return false;
+  const bool short_file = read_question_set(s);
+  if (!chosen && !accept_loaded_file(s, short_file)) return false;
   if (s.kind_of_quiz() == quiz_kind::subject) {
     s.quiz_length = s.loaded_question_count;
     s.con.print_text("", true);

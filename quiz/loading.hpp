@@ -9,8 +9,8 @@ void clear_question_set(quiz_state& s);
 // True when accepted; a file the chooser picked is always accepted, short or not.
 bool load_question_file(quiz_state& s, bool chosen = false);
 // Reads the file named by question_file_name into the question set, without the draw that may
-// reject a short file.
-void read_question_set(quiz_state& s);
+// reject a short file; true when the file ended before its tenth question.
+bool read_question_set(quiz_state& s);
 // The question label, the header, the question by its kind.
 outcome show_question(quiz_state& s);
 void strip_question_label(quiz_state& s);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bank/bank.hpp"
+#include "bank/question_file.hpp"
 #include "console/text.hpp"
 
 namespace quiz {
@@ -19,6 +20,19 @@ struct question_facts {
   std::string topic_number;  // as in the file name
   std::string topic_title;
   bank::question_record stored;  // the record as the file holds it
+};
+
+// What the quiz keeps for its observer from one call to the next.
+struct watch_notes {
+  bool quiz_open = false;
+  // The run's score when the quiz started: the quiz's own is told at its end.
+  console::number total_at_start = 0;
+  console::number maximum_at_start = 0;
+  // The last file's slots as stored: a question is named by its record before the quiz's own
+  // changes to it.
+  bank::file_slots stored_set;
+  question_facts current;          // the question picked last
+  double question_started_at = 0;  // seconds since midnight
 };
 
 struct question_outcome {

@@ -74,7 +74,6 @@ struct quiz_state {
   question_set_data question_set;
   int question_slot = 0;  // 1 to 10, as the screen shows it
   int loaded_question_count = 0;
-  bool loaded_file_short = false;  // the last file read ended before its tenth question
 
   // Scoring and colours.
   number score_total = 0;
@@ -96,12 +95,7 @@ struct quiz_state {
   // Onlookers of the run (both may be null; see observer.hpp) and what they are told.
   observer* watcher = nullptr;
   question_chooser* chooser = nullptr;
-  question_set_data stored_set;  // the last file's slots as stored
-  question_facts current;
-  bool quiz_open = false;
-  number quiz_total_at_start = 0;
-  number quiz_maximum_at_start = 0;
-  double question_started_at = 0;
+  watch_notes watching;
   int review_length = 0;  // the length of a quiz the chooser plans
 
   question_slot_data& slot_at(int slot_number) { return bank::slot_at(question_set, slot_number); }

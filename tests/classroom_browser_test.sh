@@ -37,11 +37,12 @@ web_user=nobody web_group=nogroup
 getent passwd shellinabox >/dev/null && web_user=shellinabox web_group=shellinabox
 chown -R "$web_user:$web_group" "$work/cert"
 chmod 700 "$work/cert"
-web=$(free_port)
-shellinaboxd --localhost-only -p "$web" -c "$work/cert" -u "$web_user" -g "$web_group" \
-  "${args[@]}" >"$work/shellinabox.log" 2>&1 &
-extra_pids+=($!)
-poll port_answers "$web" || { fail "shellinabox never answered"; finish; }
+launch_shellinabox() {
+  shellinaboxd --localhost-only -p "$1" -c "$work/cert" -u "$web_user" -g "$web_group" \
+    "${args[@]}" >"$work/shellinabox.log" 2>&1 &
+}
+serve_on_free_port launch_shellinabox || { fail "shellinabox never listened"; finish; }
+web=$served_port
 
 rm -f "$screenshot"
 if ! /usr/bin/python3 "$here/classroom_browser.py" "$(command -v chromium)" \

@@ -19,19 +19,20 @@ start_sshd two
 
 # The shipped configuration with the test's addresses: the balancer on a free port, the two
 # servers on theirs; it runs in the foreground as the test's own process.
-front=$(free_port)
-awk -v front="$front" -v one="${ports[one]}" -v two="${ports[two]}" '
-  /^[ \t]*(user|group|daemon|log \/dev\/log)/ { next }
-  /^[ \t]*bind / { print "    bind 127.0.0.1:" front; next }
-  /^[ \t]*server quiz1 / { print "    server quiz1 127.0.0.1:" one; next }
-  /^[ \t]*server quiz2 / { print "    server quiz2 127.0.0.1:" two; next }
-  { print }' "$deploy/haproxy/haproxy.cfg" >"$work/haproxy.cfg"
-grep -q "server quiz2 127.0.0.1:${ports[two]}" "$work/haproxy.cfg" ||
-  { fail "haproxy.cfg has no servers quiz1 and quiz2"; finish; }
-haproxy -c -q -f "$work/haproxy.cfg" || { fail "haproxy refuses the configuration"; finish; }
-haproxy -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
-extra_pids+=($!)
-poll port_answers "$front" || { fail "haproxy never answered"; finish; }
+launch_haproxy() {
+  awk -v front="$1" -v one="${ports[one]}" -v two="${ports[two]}" '
+    /^[ \t]*(user|group|daemon|log \/dev\/log)/ { next }
+    /^[ \t]*bind / { print "    bind 127.0.0.1:" front; next }
+    /^[ \t]*server quiz1 / { print "    server quiz1 127.0.0.1:" one; next }
+    /^[ \t]*server quiz2 / { print "    server quiz2 127.0.0.1:" two; next }
+    { print }' "$deploy/haproxy/haproxy.cfg" >"$work/haproxy.cfg"
+  grep -q "server quiz2 127.0.0.1:${ports[two]}" "$work/haproxy.cfg" ||
+    { fail "haproxy.cfg has no servers quiz1 and quiz2"; finish; }
+  haproxy -c -q -f "$work/haproxy.cfg" || { fail "haproxy refuses the configuration"; finish; }
+  haproxy -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
+}
+serve_on_free_port launch_haproxy || { fail "haproxy never listened"; finish; }
+front=$served_port
 
 a=${students[0]}
 b=${students[1]}

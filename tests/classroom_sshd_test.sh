@@ -104,11 +104,12 @@ out=$(timeout 60 ssh -o ExitOnForwardFailure=yes -R "127.0.0.1:0:127.0.0.1:$port
 code=$?
 [[ $code != 0 && $code != 124 && $out == *"forwarding failed"* ]] ||
   fail "remote forwarding was not refused (status $code): $out"
-local_port=$(free_port)
-timeout 60 ssh -L "127.0.0.1:$local_port:127.0.0.1:$port" "${forward[@]}" 2>"$work/forward.err" &
-forward_pid=$!
-extra_pids+=("$forward_pid")
-poll port_answers "$local_port" || fail "ssh -L never listened"
+launch_forward() {
+  timeout 60 ssh -L "127.0.0.1:$1:127.0.0.1:$port" "${forward[@]}" 2>"$work/forward.err" &
+}
+serve_on_free_port launch_forward || fail "ssh -L never listened"
+local_port=$served_port
+forward_pid=$served_pid
 # The tunnel's far end would be sshd's own greeting; a refused channel closes with nothing.
 got=$(timeout 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$local_port; head -c 4 <&3" 2>/dev/null)
 [[ $got != SSH- ]] || fail "local forwarding reached the far end"

@@ -4,9 +4,12 @@
 #
 #   classroom_setup QUIZ DEPLOY-DIR BANK   scratch folder, program, wrapper, keys, two students
 #   start_sshd NAME                        an sshd of its own (port in ${ports[NAME]}, log in
-#                                          $work/NAME.log); waits until it answers
+#                                          $work/NAME.log); waits until it listens
 #   ssh_args USER PORT [OPTION...]         ssh's arguments for a student with the test's key:
 #                                          the options given, the test's, then the destination
+#   serve_on_free_port LAUNCHER            runs LAUNCHER PORT (which starts a server in the
+#                                          background) until the server itself listens; the
+#                                          port in $served_port, the process in $served_pid
 #
 # These tests change the machine (accounts, a group): they need root. Elsewhere they are
 # skipped, except under CI=true, where a skip would hide that they never ran.
@@ -37,6 +40,73 @@ s = socket.socket()
 s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])'
 }
+
+# True when process PID or one of its children listens on 127.0.0.1:PORT. A port that merely
+# answers could be another server's, started by a test beside this one in the moment between
+# free_port and the bind.
+listens_on() {
+  python3 - "$1" "$2" <<'END'
+import os, sys
+port, root = int(sys.argv[1]), sys.argv[2]
+# Listening sockets that take a connection to 127.0.0.1: loopback or any address, in either
+# table (a dual-stack socket on "::" takes IPv4 too).
+hosts = {"0100007F", "00000000", "0000000000000000FFFF00000100007F",
+         "00000000000000000000000000000000"}
+sockets = set()
+for name in ("/proc/net/tcp", "/proc/net/tcp6"):
+    try:
+        table = open(name)
+    except OSError:
+        continue
+    with table:
+        next(table)
+        for line in table:
+            fields = line.split()
+            host, _, port_hex = fields[1].partition(":")
+            if fields[3] == "0A" and host in hosts and int(port_hex, 16) == port:
+                sockets.add("socket:[%s]" % fields[9])
+def family(pid):
+    found = [pid]
+    try:
+        with open("/proc/%s/task/%s/children" % (pid, pid)) as f:
+            for child in f.read().split():
+                found += family(child)
+    except OSError:
+        pass
+    return found
+for pid in family(root):
+    try:
+        fds = os.listdir("/proc/%s/fd" % pid)
+    except OSError:
+        continue
+    for fd in fds:
+        try:
+            if os.readlink("/proc/%s/fd/%s" % (pid, fd)) in sockets:
+                sys.exit(0)
+        except OSError:
+            pass
+sys.exit(1)
+END
+}
+
+# A server on a free port. The port free_port found can be taken before the server binds it; the
+# server then ends (or listens elsewhere), and it is started again on another port.
+serve_on_free_port() {
+  local launcher=$1 try
+  for try in 1 2 3 4 5; do
+    served_port=$(free_port)
+    "$launcher" "$served_port"
+    served_pid=$!
+    extra_pids+=("$served_pid")
+    poll server_settled "$served_port" "$served_pid"
+    listens_on "$served_port" "$served_pid" && return 0
+    kill "$served_pid" 2>/dev/null
+    wait "$served_pid" 2>/dev/null
+  done
+  return 1
+}
+# Listening itself, or ended: either way there is nothing more to wait for.
+server_settled() { listens_on "$1" "$2" || ! kill -0 "$2" 2>/dev/null; }
 
 classroom_cleanup() {
   local name pid
@@ -97,9 +167,13 @@ password_of() { awk -v u="$1" '$1 == u { print $2 }' "$work/passwords"; }
 # An sshd set up the way Debian's is: the drop-in folder read first, then the settings of the
 # main file, here the test's own port, keys and files.
 start_sshd() {
-  local name=$1 port
-  port=$(free_port)
-  ports[$name]=$port
+  sshd_name=$1
+  serve_on_free_port launch_sshd || { fail "sshd $sshd_name never listened"; finish; }
+  ports[$sshd_name]=$served_port
+  sshd_pids[$sshd_name]=$served_pid
+}
+launch_sshd() {
+  local name=$sshd_name port=$1
   cat >"$work/$name.sshd_config" <<END
 Include $work/quiz-classroom.conf
 Port $port
@@ -115,8 +189,6 @@ Subsystem sftp /usr/lib/openssh/sftp-server
 END
   /usr/sbin/sshd -t -f "$work/$name.sshd_config" || { fail "sshd refuses the configuration"; finish; }
   /usr/sbin/sshd -D -e -f "$work/$name.sshd_config" 2>"$work/$name.log" &
-  sshd_pids[$name]=$!
-  poll port_answers "$port" || { fail "sshd $name never answered on $port"; finish; }
 }
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 

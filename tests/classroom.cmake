@@ -13,6 +13,9 @@ endfunction()
 classroom_test(classroom_add_students classroom_add_students_test.sh ${PROJECT_SOURCE_DIR}/deploy)
 classroom_test(classroom_sshd classroom_sshd_test.sh $<TARGET_FILE:quiz>
                ${PROJECT_SOURCE_DIR}/deploy ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
+classroom_test(classroom_teachers classroom_teachers_test.sh $<TARGET_FILE:quiz>
+               $<TARGET_FILE:quizreport> ${PROJECT_SOURCE_DIR}/deploy
+               ${CMAKE_CURRENT_SOURCE_DIR}/classroom_bank)
 
 # Where tones go for each --sound and kind of session (no accounts needed).
 quiz_tmux_test(quiz_terminal_sound_in_tmux quiz_terminal_sound_test.sh $<TARGET_FILE:quiz>

@@ -19,6 +19,8 @@ inline constexpr std::string_view without_typed_attempt = "ON";
 inline constexpr std::string_view default_type = "mc 4";
 // The type the shuffler gives a dropped question: four choices, none typed.
 inline constexpr std::string_view dropped_type = "mc 4ON";
+// The text the shuffler gives a dropped question; the quiz takes it for an empty slot.
+inline constexpr std::string_view dropped_text = "No question";
 // A list recall: the choice fields hold the items.
 inline constexpr std::string_view list_type = "LIST";
 // A fill-in-the-blank passage: the question text is its heading, the choices its lines.

@@ -161,17 +161,17 @@ void read_question_file(shuffle_state& s) {
   // Whatever the loop never reached would be lost by the rewrite: the file is refused once
   // its marks are shown.
   s.file_beyond = read.beyond;
-  // An empty slot is what the quiz takes for one, in any letter case; "No question" stands for
-  // a dropped question from here on.
+  // An empty slot is what the quiz takes for one, in any letter case, and is spelled one way
+  // from here on; "No question" (dropped_text) stands for a dropped question.
   for (int i = 1; i <= slot_count; ++i)
-    if (bank::quiz_empty_slot(s.slot(i).slot_text)) s.slot(i).slot_text = "NO QUESTION";
+    if (bank::quiz_empty_slot(s.slot(i).slot_text)) s.slot(i).slot_text = bank::empty_slot_text;
 }
 
 void process_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
     if (q.slot_type.starts_with(bank::drop_mark)) {
-      q.slot_text = "No question";
+      q.slot_text = bank::dropped_text;
       q.slot_answer = "0";
       q.slot_type = bank::dropped_type;
     }
@@ -198,8 +198,7 @@ void check_slot(shuffle_state& s, int i) {
   }
   // A kept question is written back with every item quoted; an item the written form cannot
   // carry would come back changed, so the topic is not rewritten at all.
-  if (q.slot_text == "NO QUESTION" || q.slot_text == "no question" || q.slot_text == "No question")
-    return;
+  if (q.slot_text == bank::empty_slot_text || q.slot_text == bank::dropped_text) return;
   // No item read from a file can hold byte 26 (it ends the file), so a quote is all there is.
   const auto item_fault = [&](const std::string& item, const std::string& what) {
     if (!bank::writable_item(item))
@@ -216,9 +215,9 @@ void check_slot(shuffle_state& s, int i) {
 void collect_slots(shuffle_state& s) {
   for (int i = 1; i <= slot_count; ++i) {
     auto& q = s.slot(i);
-    if (q.slot_text == "NO QUESTION" || q.slot_text == "no question") {
+    if (q.slot_text == bank::empty_slot_text) {
       s.con.print_text("_");
-    } else if (q.slot_text == "No question") {
+    } else if (q.slot_text == bank::dropped_text) {
       s.con.print_text("*");
     } else {
       ++s.entry_count;

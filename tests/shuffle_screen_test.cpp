@@ -115,6 +115,23 @@ TEST(shuffle_screen, topic_walk_shows_each_topics_files_marks_and_shuffling_line
   }
 }
 
+// An empty slot in any letter case is marked "_" like the quiz's empty slot, a drop-marked
+// question "*"; neither is shuffled, and the rewritten file holds only the questions kept.
+TEST(shuffle_screen, empty_slots_in_any_case_and_dropped_questions_have_their_marks) {
+  temp_bank b;
+  b.write("TALVO.LST", index_bytes({{"Amino Acids", "1", "1"}, {"Enzymes", "2", "1"}}));
+  b.write("TALVOQ1.1",
+          question_file({mc("a1"), "mc 4,no question,,,,,,,0", "mc 4,No Question,,,,,,,0",
+                         "*" + mc("gone"), "mc 4,No question,,,,,,,0", mc("a2")}));
+  b.write("TALVOQ2.1", question_file({mc("e1")}));
+  shuffle_run r(b.path());
+  r.files.stop_after("write", "TALVO.new-1.1");
+  r.run();
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(r.rows()[2].substr(0, 24), "  SHUFFLING 2 ENTRIES...");
+  EXPECT_EQ(r.rows()[5], "TALVOQ1.1 ☻__*_☻____");
+}
+
 TEST(shuffle_screen, walk_colours_first_topic_on_blue_then_shuffling_line_in_magenta) {
   temp_bank b;
   write_three_topics(b);

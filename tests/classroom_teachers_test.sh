@@ -86,7 +86,9 @@ teacher_reads() {
 }
 
 # --- A short quiz through the login wrapper: one wrong answer, then the summary ---
-tmux_start -c / runuser -u "$a" -- env HOME="$home_a" \
+# A login stricter than Debian's: the wrapper's own umask must still leave the record to the
+# teachers.
+tmux_start -c / runuser -u "$a" -- sh -c 'umask 077; exec "$@"' sh env HOME="$home_a" \
   "$opt/quiz-session" --quiz "$opt/quiz" --bank "$opt/bank"
 wait_text "BIOCHEMISTRY DRILL"
 keys a

@@ -3,6 +3,7 @@
 # removed again at the end. Sourced after terminal_tmux.sh.
 #
 #   classroom_setup QUIZ DEPLOY-DIR BANK   scratch folder, program, wrapper, keys, two students
+#   install_scratch QUIZ DEPLOY-DIR BANK   only the program, bank and wrapper, in $opt
 #   start_sshd NAME                        an sshd of its own (port in ${ports[NAME]}, log in
 #                                          $work/NAME.log); waits until it listens
 #   ssh_args USER PORT [OPTION...]         ssh's arguments for a student with the test's key:
@@ -126,20 +127,27 @@ classroom_cleanup() {
 }
 extra_pids=()
 
-classroom_setup() {
+# The program, the bank and the login wrapper in $opt (below the scratch folder), as an
+# administrator installs them: readable by all, writable by root alone.
+install_scratch() {
   local quiz=$1 deploy=$2 bank=$3
-  tmux_setup
-  trap classroom_cleanup EXIT
   chmod 755 "$work"
   opt=$work/opt
   mkdir -p "$opt/bank"
   cp "$quiz" "$opt/quiz"
   cp "$bank"/TALVO* "$opt/bank/"
-  chmod -R go-w,a+rX "$opt"
   # The wrapper as installed, with the test's program and bank named on the ForceCommand line.
   sed -e "s|@QUIZ_BANK@|/nonexistent|" -e "s|@QUIZ_PROGRAM@|/nonexistent|" \
     "$deploy/ssh/quiz-session.in" >"$opt/quiz-session"
   chmod 755 "$opt/quiz-session"
+  chmod -R go-w,a+rX "$opt"
+}
+
+classroom_setup() {
+  local quiz=$1 deploy=$2 bank=$3
+  tmux_setup
+  trap classroom_cleanup EXIT
+  install_scratch "$quiz" "$deploy" "$bank"
 
   ssh-keygen -q -t ed25519 -N '' -C classroom-host -f "$work/host_key"
   ssh-keygen -q -t ed25519 -N '' -C classroom-student -f "$work/student_key"

@@ -26,16 +26,8 @@ teachers_cleanup() {
 trap teachers_cleanup EXIT
 # A Debian login's umask: what the record's mode is made from.
 umask 022
-chmod 755 "$work"
-opt=$work/opt
-mkdir -p "$opt/bank"
-cp "$quiz" "$opt/quiz"
-cp "$quizreport" "$opt/quizreport"
-cp "$bank"/TALVO* "$opt/bank/"
-chmod -R go-w,a+rX "$opt"
-sed -e "s|@QUIZ_BANK@|/nonexistent|" -e "s|@QUIZ_PROGRAM@|/nonexistent|" \
-  "$deploy/ssh/quiz-session.in" >"$opt/quiz-session"
-chmod 755 "$opt/quiz-session"
+install_scratch "$quiz" "$deploy" "$bank"
+install -m 755 "$quizreport" "$opt/quizreport"
 ssh-keygen -q -t ed25519 -N '' -C classroom-student -f "$work/student_key"
 
 # Names unique to the run; each is recorded before it is made, so cleanup finds it.

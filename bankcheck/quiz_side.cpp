@@ -487,7 +487,7 @@ void check_quiz(bank_view& b, const std::vector<quiz_file>& files) {
     console::scripted_console load_con;
     first_draw accept(0);  // a short file is accepted at the first pick
     quiz::quiz_state q(load_con, accept, b.folder);
-    q.menu_choice = quiz::random_quiz_choice;
+    q.choose_quiz(quiz::quiz_kind::random);
     q.question_file_name = name;
     quiz::clear_question_set(q);
     try {
@@ -524,7 +524,7 @@ void check_menu_letters(bank_view& b, const std::string& index_bytes, int topics
   s.file_table.push_back({});
   std::set<std::string> titles_drawn;
   for (const char letter : quiz::menu_letters) {
-    s.menu_choice = std::string(1, letter);
+    s.choose_quiz(quiz::quiz_kind::subject, letter);
     quiz::start_quiz(s);
     if (s.quiz_files.size() == files + 1) {
       b.warning(index_name, 0,

@@ -52,7 +52,7 @@ bool quiz_refuses(const std::filesystem::path& folder) {
   console::scripted_random rng;
   rng.set_fallback(0.0f);
   quiz::quiz_state s(con, rng, folder);
-  s.menu_choice = quiz::random_quiz_choice;
+  s.choose_quiz(quiz::quiz_kind::random);
   s.question_file_name = "TALVOQ1.1";
   quiz::clear_question_set(s);
   try {

@@ -234,13 +234,13 @@ menu_key show_title_and_menu(quiz_state& s) {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (menu_letters.find(up) != std::string_view::npos &&
         std::isalpha(static_cast<unsigned char>(ch))) {
-      s.menu_choice = k;
+      s.choose_quiz(quiz_kind::subject, ch);
       if (s.chooser != nullptr && !plan_review(s)) continue;
       return menu_key::start_quiz;
     }
     if (static_cast<unsigned char>(ch) == console::keys::escape) return menu_key::summary;
     if (up == 'R') {
-      s.menu_choice = random_quiz_choice;
+      s.choose_quiz(quiz_kind::random);
       if (s.chooser != nullptr && !plan_review(s)) continue;
       return menu_key::start_quiz;
     }

@@ -15,8 +15,7 @@ void session::start() {
 }
 
 void session::start_quiz(quiz_kind kind, char letter) {
-  state_.menu_choice =
-      kind == quiz_kind::random ? std::string(random_quiz_choice) : std::string(1, letter);
+  state_.choose_quiz(kind, letter);
   quiz::start_quiz(state_);
 }
 

@@ -100,6 +100,12 @@ struct quiz_state {
 
   question_slot_data& slot_at(int slot_number) { return bank::slot_at(question_set, slot_number); }
   question_slot_data& slot() { return slot_at(question_slot); }
+  // The menu's choice of the next quiz: the random one, or the subject quiz of the letter as
+  // typed.
+  void choose_quiz(quiz_kind kind, char letter = 'A') {
+    menu_choice =
+        kind == quiz_kind::random ? std::string(random_quiz_choice) : std::string(1, letter);
+  }
   quiz_kind kind_of_quiz() const {
     return menu_choice == random_quiz_choice ? quiz_kind::random : quiz_kind::subject;
   }

@@ -53,7 +53,7 @@ std::string report(const fs::path& folder) {
 int quiz_loads(const fs::path& folder, const std::string& name) {
   quiz_test::quiz_run q(folder);
   q.rng.set_fallback(0.0f);
-  q.state.menu_choice = "4";
+  q.state.choose_quiz(quiz::quiz_kind::random);
   q.state.question_file_name = name;
   quiz::clear_question_set(q.state);
   quiz::load_question_file(q.state);
@@ -73,7 +73,7 @@ std::string quiz_screen(const fs::path& folder, int slot, const std::vector<std:
   try {
     q.con.function_key_line_off();
     quiz::build_file_table(q.state);
-    q.state.menu_choice = "4";
+    q.state.choose_quiz(quiz::quiz_kind::random);
     quiz::start_quiz(q.state);
     q.state.question_number = 1;
     q.state.question_file_name = "TALVOQ1.1";

@@ -40,7 +40,7 @@ std::string quiz_reason(const fs::path& folder) {
   q.rng.set_fallback(0.0f);
   try {
     quiz::build_file_table(q.state);
-    q.state.menu_choice = "4";
+    q.state.choose_quiz(quiz::quiz_kind::random);
     q.state.question_file_name = "TALVOQ1.1";
     quiz::load_question_file(q.state);
   } catch (const console::program_error& e) {

@@ -330,7 +330,7 @@ asked ask(const fs::path& folder, const std::string& name, int slot,
   try {
     q.con.function_key_line_off();
     quiz::build_file_table(q.state);
-    q.state.menu_choice = "4";
+    q.state.choose_quiz(quiz::quiz_kind::random);
     quiz::start_quiz(q.state);
     q.state.question_number = 1;
     q.state.question_file_name = name;
@@ -370,7 +370,7 @@ void quiz_events(const fs::path& folder, const bank_model& written, std::vector<
     }
     quiz_test::quiz_run q(folder);
     q.rng.set_fallback(0.0f);
-    q.state.menu_choice = "4";
+    q.state.choose_quiz(quiz::quiz_kind::random);
     q.state.question_file_name = name;
     quiz::clear_question_set(q.state);
     try {

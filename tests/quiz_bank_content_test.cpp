@@ -63,7 +63,7 @@ std::optional<quiz::question_slot_data> loaded_slot(const fs::path& folder, cons
   seeded_draws rng(1);
   quiz::quiz_state s(con, rng, folder);
   s.bank_name = "TALVO";
-  s.menu_choice = "4";
+  s.choose_quiz(quiz::quiz_kind::random);
   s.question_file_name = f.name;
   s.question_slot = slot;
   try {
@@ -308,7 +308,7 @@ int question_count(const fs::path& folder, const bank_file& f) {
   seeded_draws rng(1);
   quiz::quiz_state s(con, rng, folder);
   s.bank_name = "TALVO";
-  s.menu_choice = "4";
+  s.choose_quiz(quiz::quiz_kind::random);
   s.question_file_name = f.name;
   s.question_slot = 1;
   try {
@@ -359,7 +359,7 @@ TEST(quiz_bank_content, shipped_bank_loads_with_a_topic_for_every_menu_letter) {
     q.rng.set_fallback(0.5f);
     q.state.bank_name = "TALVO";
     quiz::build_file_table(q.state);
-    q.state.menu_choice = std::string(1, letter);
+    q.state.choose_quiz(quiz::quiz_kind::subject, letter);
     quiz::start_quiz(q.state);
     // A letter without a topic of its own would fall back to the whole bank.
     EXPECT_GE(q.state.quiz_files.size(), 2u);

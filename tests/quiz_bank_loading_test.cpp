@@ -77,7 +77,7 @@ struct loader {
   explicit loader(const std::string& file_bytes, std::initializer_list<float> draws = {}) {
     bank.write("TALVOQ1.1", file_bytes);
     q.state.bank_name = "TALVO";
-    q.state.menu_choice = "4";
+    q.state.choose_quiz(quiz::quiz_kind::random);
     q.state.question_file_name = "TALVOQ1.1";
     q.rng = console::scripted_random(draws);
     quiz::clear_question_set(q.state);
@@ -161,11 +161,11 @@ TEST(quiz_loading, drop_mark_star_choices_and_empty_slot) {
 
 TEST(quiz_loading, subject_quiz_length_follows_the_file) {
   loader l(question_file({record("mc 4", "A"), record("mc 4", "B"), record("mc 4", "C")}), {0.0f});
-  l.q.state.menu_choice = "a";
+  l.q.state.choose_quiz(quiz::quiz_kind::subject, 'a');
   l.q.state.quiz_length = 99;
   EXPECT_TRUE(l.load());
   EXPECT_EQ(l.q.state.quiz_length, 3);
-  l.q.state.menu_choice = "4";
+  l.q.state.choose_quiz(quiz::quiz_kind::random);
   l.q.state.quiz_length = 99;
   l.q.rng = console::scripted_random{0.0f};
   EXPECT_TRUE(l.load());

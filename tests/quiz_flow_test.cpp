@@ -249,7 +249,7 @@ TEST(quiz_flow, error_exit_reasons_name_the_entry_and_the_file) {
 TEST(quiz_flow, random_quiz_start_screen) {
   temp_bank bank;
   quiz_run q(bank.path());
-  q.state.menu_choice = "4";
+  q.state.choose_quiz(quiz::quiz_kind::random);
   q.state.background_colour = 7;
   q.rng = console::scripted_random{0.45f};  // separator colour 7, moved off the background
   quiz::start_quiz(q.state);

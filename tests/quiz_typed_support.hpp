@@ -19,7 +19,7 @@ struct typed_run : question_run {
   // The slot as the dispatch hands it over: type, heading, the six choice fields.
   typed_run(const std::string& type, const std::string& heading,
             const std::array<std::string, 6>& fields) {
-    s.menu_choice = "A";
+    s.choose_quiz(quiz::quiz_kind::subject, 'A');
     auto& slot = s.slot_at(1);
     slot.slot_type = type;
     slot.slot_text = heading;

@@ -71,16 +71,7 @@ std::string quiz_screen(const fs::path& folder, int slot, const std::vector<std:
     q.rng.add(static_cast<float>(engine() >> 8) / 16777216.0f);
   for (const auto& k : keys) k.size() > 1 || k == "\r" ? q.con.line(k) : q.con.key(k);
   try {
-    q.con.function_key_line_off();
-    quiz::build_file_table(q.state);
-    q.state.choose_quiz(quiz::quiz_kind::random);
-    quiz::start_quiz(q.state);
-    q.state.question_number = 1;
-    q.state.question_file_name = "TALVOQ1.1";
-    q.state.question_slot = slot;
-    quiz::load_question_file(q.state);
-    const quiz::outcome ended = quiz::show_question(q.state);
-    if (ended.kind != quiz::outcome_kind::left) quiz::end_question(q.state, ended);
+    q.ask_in_random_quiz("TALVOQ1.1", slot);
   } catch (const console::program_error& e) {
     return std::string("error: ") + e.what();
   } catch (const console::script_exhausted&) {

@@ -328,16 +328,7 @@ asked ask(const fs::path& folder, const std::string& name, int slot,
   q.rng.set_fallback(0.0f);
   for (const auto& k : keys) k.size() == 1 ? q.con.key(k) : q.con.line(k == "<enter>" ? "" : k);
   try {
-    q.con.function_key_line_off();
-    quiz::build_file_table(q.state);
-    q.state.choose_quiz(quiz::quiz_kind::random);
-    quiz::start_quiz(q.state);
-    q.state.question_number = 1;
-    q.state.question_file_name = name;
-    q.state.question_slot = slot;
-    quiz::load_question_file(q.state);
-    const quiz::outcome ended = quiz::show_question(q.state);
-    if (ended.kind != quiz::outcome_kind::left) quiz::end_question(q.state, ended);
+    q.ask_in_random_quiz(name, slot);
   } catch (const console::program_error& e) {
     a.error = e.what();
   } catch (const console::script_exhausted&) {

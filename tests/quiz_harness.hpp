@@ -32,6 +32,23 @@ struct quiz_run {
   ~quiz_run() { EXPECT_FALSE(con.drew_on_row_25()) << "something was drawn on row 25"; }
   void run() { status = session.run(); }
 
+  // One question of a random quiz as the quiz loop asks it once the file and slot are picked:
+  // the file table, the quiz's start screen, the load (with its draw that may turn a short file
+  // away), the question and its end. A file that fails raises console::program_error.
+  quiz::outcome ask_in_random_quiz(const std::string& file, int slot) {
+    con.function_key_line_off();
+    quiz::build_file_table(state);
+    state.choose_quiz(quiz::quiz_kind::random);
+    quiz::start_quiz(state);
+    state.question_number = 1;
+    state.question_file_name = file;
+    state.question_slot = slot;
+    quiz::load_question_file(state);
+    const quiz::outcome ended = quiz::show_question(state);
+    if (ended.kind != quiz::outcome_kind::left) quiz::end_question(state, ended);
+    return ended;
+  }
+
   // Rows 1 to 25 of the screen, trailing blanks removed.
   std::vector<std::string> rows() const { return screen_test::screen_rows(con); }
 };

@@ -44,7 +44,7 @@ struct quiz_run {
     state.question_file_name = file;
     state.question_slot = slot;
     quiz::load_question_file(state);
-    const quiz::outcome ended = quiz::show_question(state);
+    quiz::outcome ended = quiz::show_question(state);
     if (ended.kind != quiz::outcome_kind::left) quiz::end_question(state, ended);
     return ended;
   }

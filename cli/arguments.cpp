@@ -86,19 +86,19 @@ arguments& arguments::epilogue(std::string text) {
   return *this;
 }
 
-const arguments::option_spec* arguments::find_long(std::string_view name) const {
+const arguments::declared_option* arguments::find_long(std::string_view name) const {
   for (const auto& o : options_)
     if (o.name == name) return &o;
   return nullptr;
 }
 
-const arguments::option_spec* arguments::find_short(char c) const {
+const arguments::declared_option* arguments::find_short(char c) const {
   for (const auto& o : options_)
     if (o.short_name != 0 && o.short_name == c) return &o;
   return nullptr;
 }
 
-std::string arguments::take_value(const option_spec& o, const std::string& value) {
+std::string arguments::take_value(const declared_option& o, const std::string& value) {
   if (value.empty()) return "--" + o.name + " needs a " + o.value_name;
   if (o.value_target->has_value()) return "--" + o.name + " given twice";
   if (!o.choices.empty() && std::find(o.choices.begin(), o.choices.end(), value) == o.choices.end())
@@ -127,12 +127,12 @@ std::string arguments::take_operand(const std::string& a, std::size_t& next_oper
 arguments::named_option arguments::find_option(const std::string& a) const {
   if (a.starts_with("--")) {
     const auto eq = a.find('=');
-    const option_spec* o =
+    const declared_option* o =
         find_long(std::string_view(a).substr(2, eq == std::string::npos ? eq : eq - 2));
     if (eq == std::string::npos) return {o, std::nullopt};
     return {o, a.substr(eq + 1)};
   }
-  const option_spec* o = find_short(a[1]);
+  const declared_option* o = find_short(a[1]);
   if (o == nullptr || a.size() == 2) return {o, std::nullopt};
   if (o->flag_target != nullptr) return {nullptr, std::nullopt};  // flags are never bundled
   return {o, a.substr(2)};

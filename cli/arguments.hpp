@@ -51,7 +51,7 @@ class arguments {
   std::string help_text() const;
 
  private:
-  struct option_spec {
+  struct declared_option {
     std::string name;
     char short_name;
     std::string value_name;  // empty for a flag
@@ -67,15 +67,15 @@ class arguments {
 
   // An option as typed, and its value when it came attached ("--name=VALUE", "-oVALUE").
   struct named_option {
-    const option_spec* spec;  // null when the program takes no such option
+    const declared_option* declared;  // null when the program takes no such option
     std::optional<std::string> attached;
   };
 
-  const option_spec* find_long(std::string_view name) const;
-  const option_spec* find_short(char c) const;
+  const declared_option* find_long(std::string_view name) const;
+  const declared_option* find_short(char c) const;
   named_option find_option(const std::string& a) const;
   // Each returns empty when the argument was taken; else why it was refused.
-  std::string take_value(const option_spec& o, const std::string& value);
+  std::string take_value(const declared_option& o, const std::string& value);
   std::string take_operand(const std::string& a, std::size_t& next_operand);
   // Takes args[i], and the value after it when that is the option's: i moves past it.
   std::string take_option(const std::vector<std::string>& args, std::size_t& i);
@@ -86,7 +86,7 @@ class arguments {
   std::string usage_;
   std::string about_;
   std::string epilogue_;
-  std::vector<option_spec> options_;
+  std::vector<declared_option> options_;
   std::vector<operand_spec> operands_;
   std::vector<std::string>* more_operands_ = nullptr;
 };
